@@ -1,0 +1,30 @@
+// The user's conversion choices.
+#pragma once
+
+#include <string>
+
+namespace tessaline {
+
+enum class SaveMode { SaveToFolder, SaveBesideSource };
+
+// What the flattening walk needs for one document.
+struct FlattenOptions {
+  bool KeepTags = true;        // "Keep <tags>"
+  bool KeepData = true;        // "Keep data (between tags)"
+  std::string Separator = ","; // between path parts and between tag and data; may be empty
+};
+
+// The whole record the desktop program samples from its controls.
+struct ConversionOptions {
+  bool KeepTags = true;
+  bool KeepData = true;
+  std::string Separator = ",";
+  SaveMode Mode = SaveMode::SaveToFolder;
+  std::string OutputFolder;
+
+  FlattenOptions Flatten() const { return {KeepTags, KeepData, Separator}; }
+};
+
+enum class OutputEncoding { Windows1252, Utf8 };
+
+}  // namespace tessaline

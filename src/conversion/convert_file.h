@@ -1,0 +1,46 @@
+// Converting one XML file into its flat text result.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "conversion/conversion_options.h"
+
+namespace tessaline {
+
+enum class ConvertStatus {
+  Converted,    // the result was written whole
+  ParseFailed,  // the input could not be read or is not well-formed; nothing written
+  WriteFailed,  // the result could not be written; an existing result is untouched
+  Cancelled,    // stopped on request; nothing written
+};
+
+struct ConvertResult {
+  ConvertStatus status = ConvertStatus::Converted;
+  std::string reason;  // what went wrong, in one line
+  long line = 0;       // 1-based position of a parse error (0 when the file could not be read)
+  long column = 0;
+
+  bool Ok() const { return status == ConvertStatus::Converted; }
+};
+
+// Parses, flattens and writes one file. The result is written to a temporary file in
+// the output's folder and renamed over outputPath only when everything succeeded.
+// cancel, when given, is polled between chunks of input.
+ConvertResult ConvertFile(const std::string& inputPath, const std::string& outputPath,
+                          const FlattenOptions& options,
+                          OutputEncoding encoding = OutputEncoding::Windows1252,
+                          const std::atomic<bool>* cancel = nullptr);
+
+// Parses and flattens one file into memory, encoded as asked (standard output, tests).
+ConvertResult ConvertFileToText(const std::string& inputPath, const FlattenOptions& options,
+                                OutputEncoding encoding, std::string& text);
+
+// Flattens a document held in memory, fed to the parser in pieces of chunkSize bytes
+// (tests feed one byte at a time). text receives the UTF-8 result.
+ConvertResult ConvertBuffer(std::string_view document, const FlattenOptions& options,
+                            std::string& text, std::size_t chunkSize = 1 << 20);
+
+}  // namespace tessaline

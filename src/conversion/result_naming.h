@@ -1,0 +1,16 @@
+// Where the result of an input file goes.
+#pragma once
+
+#include <string>
+
+#include "conversion/conversion_options.h"
+#include "platform/path_helpers.h"
+
+namespace tessaline {
+
+// The input's bare name with its last extension replaced by ".txt", in outputFolder
+// (SaveToFolder) or beside the input (SaveBesideSource), tidied by CollapseBackslashes.
+std::string ResultPath(const std::string& inputPath, SaveMode mode,
+                       const std::string& outputFolder, PathStyle style = kNativeStyle);
+
+}  // namespace tessaline

@@ -1,0 +1,56 @@
+// The folder-tree machinery shared by the folder scan, dropped folders, the sample
+// files and the command-line tool's folder arguments.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tessaline {
+
+// Called where a long collection lets the desktop program's message loop run.
+using PumpMessages = std::function<void()>;
+// Called for a failure the collector reports and steps over: the step number and
+// the failure's description.
+using ReportFailure = std::function<void(int step, const std::string& description)>;
+
+// Full folder paths, each ending in one path separator.
+using FolderList = std::vector<std::string>;
+
+// The names a folder listing retained. Empty: the listing holds a single empty name
+// at index 0 (upper bound 0); otherwise names at indices 1 to count.
+class FileNameArray {
+ public:
+  explicit FileNameArray(std::vector<std::string> names = {});
+  int LowerBound() const;
+  int UpperBound() const;
+  const std::string& operator[](int index) const;  // index from LowerBound to UpperBound
+  int Count() const { return static_cast<int>(names_.size()); }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+// Appends every admitted folder below the list's entries, breadth-first, and removes
+// an entry whose sub-folders can't be listed (permission denied, not found).
+void GetSubDirectories2016(FolderList& folders, bool recurse, const PumpMessages& pump = {},
+                           const ReportFailure& report = {});
+
+// The files of one folder whose names match a wildcard pattern, sorted as the
+// folder listing returns them. folder may end with a separator or not.
+FileNameArray ListFiles(const std::string& folder, const std::string& pattern);
+
+// True when the path names an existing regular file (symbolic links followed).
+bool IsExistingFile(const std::string& path);
+
+// True when a name holds a character the 8-bit file functions can't handle.
+bool HasOddCharacters(const std::string& name);
+
+// The whole scan of one chosen folder: the folder list started with the folder and
+// one separator, collected, then every folder's files matching pattern that pass the
+// per-file rules, handed to add in order.
+void ScanFolderTree(const std::string& folder, const std::string& pattern,
+                    const std::function<void(const std::string& path)>& add,
+                    const PumpMessages& pump = {}, const ReportFailure& report = {});
+
+}  // namespace tessaline
