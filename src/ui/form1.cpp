@@ -12,6 +12,7 @@
 
 #include "filelist/file_list_view.h"
 #include "ui/dialogs.h"
+#include "ui/frame.h"
 #include "ui/progress_bar.h"
 #include "ui/twips.h"
 
@@ -39,7 +40,7 @@ QFont CaptionFont(double pointSize) {
 
 void SetWhiteBackground(QWidget* widget) {
   QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, Qt::white);
+  palette.setColor(widget->backgroundRole(), Qt::white);
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
 }
@@ -89,7 +90,7 @@ void Form1::BuildLayout() {
   auto frame = [&](QWidget* container, const char* name, const char* caption, int left, int top,
                    int width, int height) {
     auto* groupBox =
-        Place(new QGroupBox(QString::fromLatin1(caption), container), name, left, top, width, height);
+        Place(new Frame(QString::fromLatin1(caption), container), name, left, top, width, height);
     SetWhiteBackground(groupBox);
     return groupBox;
   };

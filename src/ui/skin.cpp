@@ -16,7 +16,7 @@ void ApplySkinColour(const QList<QWidget*>& widgets) {
   const QColor buttonFace = QApplication::palette().color(QPalette::Active, QPalette::Button);
   for (QWidget* widget : widgets) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, buttonFace);
+    palette.setColor(widget->backgroundRole(), buttonFace);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
   }
