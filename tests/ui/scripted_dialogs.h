@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "ui/dialogs.h"
+#include "ui/qt_printers.h"
 
 namespace tessaline::testing {
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,6 +47,15 @@ class UiTest : public ::testing::Test {
   }
   QRadioButton* Option(int number) {
     return Find<QRadioButton>(QStringLiteral("Option%1").arg(number).toLatin1().constData());
+  }
+
+  // The numbers of the selected separator buttons.
+  std::vector<int> SelectedSeparators() {
+    std::vector<int> selected;
+    for (int i = 1; i <= 5; ++i) {
+      if (Option(i)->isChecked()) selected.push_back(i);
+    }
+    return selected;
   }
 
   // Prepares the store as an earlier run (or a hand edit) left it.
