@@ -93,6 +93,9 @@ struct BadValue {
   const char* description;
   const char* control;
   bool layoutValue;  // the control's state as laid out
+  friend void PrintTo(const BadValue& v, std::ostream* out) {
+    *out << v.key << "=\"" << v.value << '"';
+  }
 };
 
 class UnconvertibleValueTest : public UiTest, public ::testing::WithParamInterface<BadValue> {};

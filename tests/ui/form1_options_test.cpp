@@ -96,6 +96,7 @@ TEST_F(Form1OptionsTest, UnwritableStoreKeepsTheNewValueQuietly) {
 struct PickCase {
   const char* chosen;
   const char* text1;
+  friend void PrintTo(const PickCase& c, std::ostream* out) { *out << '"' << c.chosen << '"'; }
 };
 
 class FolderPickTest : public UiTest, public ::testing::WithParamInterface<PickCase> {};

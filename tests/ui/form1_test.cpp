@@ -19,6 +19,7 @@ struct LayoutRow {
   const char* container;
   int left, top, width, height;  // twips
   const char* caption;
+  friend void PrintTo(const LayoutRow& row, std::ostream* out) { *out << row.name; }
 };
 
 class Form1LayoutTest : public UiTest, public ::testing::WithParamInterface<LayoutRow> {};

@@ -75,6 +75,7 @@ TEST_F(SettingsStoreTest, WriteToAnUnwritablePlaceFailsWithoutThrowing) {
 struct YesNoCase {
   const char* text;
   std::optional<bool> value;
+  friend void PrintTo(const YesNoCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 };
 
 class ParseYesNoTest : public ::testing::TestWithParam<YesNoCase> {};
