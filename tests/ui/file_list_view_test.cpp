@@ -1,6 +1,10 @@
 #include "filelist/file_list_view.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -231,6 +235,31 @@ TEST_F(FileListViewTest, MissingDragImageStillRecordsTheDraggedRow) {
   EXPECT_EQ(list_->DraggedRow(), 1);
   MoveTo(RowPoint(2));
   EXPECT_EQ(Rows(), (QStringList{"B", "A"}));
+}
+
+TEST_F(FileListViewTest, DropsGoToTheDropHandlersAndRowsNeverDragOut) {
+  NewList({"A"});
+  EXPECT_TRUE(list_->acceptDrops());
+  EXPECT_FALSE(list_->dragEnabled());
+  QStringList dropped;
+  list_->SetDropHandlers([](const QMimeData& data) { return data.hasUrls(); },
+                         [&dropped](const QMimeData& data) {
+                           for (const QUrl& url : data.urls()) dropped << url.toLocalFile();
+                         });
+  QMimeData text;
+  text.setText("just text");
+  QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(list_->viewport(), &refused);
+  EXPECT_FALSE(refused.isAccepted());
+
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile("/data/a.xml"), QUrl::fromLocalFile("/data/b.txt")});
+  QDragEnterEvent accepted(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(list_->viewport(), &accepted);
+  EXPECT_TRUE(accepted.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(list_->viewport(), &drop);
+  EXPECT_EQ(dropped, (QStringList{"/data/a.xml", "/data/b.txt"}));
 }
 
 class DragScrollTest : public FileListViewTest {
