@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include <sys/stat.h>
@@ -42,11 +43,16 @@ bool FolderRuleHolds(const std::string& entry) {
   return IsRootFolder(entry);
 }
 
+// The listings the collector made, by folder entry, so that a scan reads each
+// folder once.
+using ListingCache = std::unordered_map<std::string, DirectoryListing>;
+
 // One collection: the folders it has taken in, so a folder reached again through a
 // symbolic link is not entered twice and link loops end.
 class Collector {
  public:
-  Collector(const PumpMessages& pump, const ReportFailure& report) : pump_(pump), report_(report) {}
+  Collector(const PumpMessages& pump, const ReportFailure& report, ListingCache* cache)
+      : pump_(pump), report_(report), cache_(cache) {}
 
   void Remember(const std::string& folder) {
     struct stat info {};
@@ -64,7 +70,7 @@ class Collector {
       if (IsPathTooLong(entry)) continue;
       Pump();
       if (!FolderRuleHolds(entry)) continue;
-      const DirectoryListing listing = ListDirectory(entry);
+      DirectoryListing listing = ListDirectory(entry);
       for (const DirectoryEntry& child : listing.entries) {
         const std::string path = entry + child.name;
         struct stat info {};
@@ -82,8 +88,10 @@ class Collector {
           listing.status == ListingStatus::NotFound) {
         const auto first = std::find(list.begin(), list.end(), entry);
         if (first != list.end()) list.erase(first);
-      } else if (listing.status == ListingStatus::Failed && report_) {
-        report_(kStepListSubFolders, listing.description);
+      } else if (listing.status == ListingStatus::Failed) {
+        if (report_) report_(kStepListSubFolders, listing.description);
+      } else if (cache_ != nullptr) {
+        cache_->insert_or_assign(entry, std::move(listing));
       }
     }
     return found;
@@ -112,12 +120,28 @@ class Collector {
 
   const PumpMessages& pump_;
   const ReportFailure& report_;
+  ListingCache* cache_;
   std::set<std::pair<dev_t, ino_t>> seen_;
 };
 
-// The names of folder (ending in a separator) that match pattern and are existing
-// files. The listing's own entry types answer the existence test for plain files
-// and folders; links and unknown types are looked up.
+// The names of a listing that match pattern and are existing files. The listing's
+// own entry types answer the existence test for plain files and folders; links and
+// unknown types are looked up.
+FileNameArray MatchingFiles(const std::string& folder, std::vector<DirectoryEntry>& entries,
+                            const std::string& pattern) {
+  std::vector<std::string> names;
+  for (DirectoryEntry& entry : entries) {
+    if (!MatchesWildcard(entry.name, pattern)) continue;
+    const bool existing =
+        entry.type == EntryType::RegularFile ||
+        ((entry.type == EntryType::SymbolicLink || entry.type == EntryType::Unknown) &&
+         IsExistingFile(folder + entry.name));
+    if (existing) names.push_back(std::move(entry.name));
+  }
+  return FileNameArray(std::move(names));
+}
+
+// The matching files of folder (ending in a separator).
 FileListing RetainedFiles(const std::string& folder, const std::string& pattern) {
   FileListing result;
   if (IsPathTooLong(folder)) return result;
@@ -128,17 +152,27 @@ FileListing RetainedFiles(const std::string& folder, const std::string& pattern)
     result.description = listing.description;
     return result;
   }
-  std::vector<std::string> names;
-  for (DirectoryEntry& entry : listing.entries) {
-    if (!MatchesWildcard(entry.name, pattern)) continue;
-    const bool existing =
-        entry.type == EntryType::RegularFile ||
-        ((entry.type == EntryType::SymbolicLink || entry.type == EntryType::Unknown) &&
-         IsExistingFile(folder + entry.name));
-    if (existing) names.push_back(std::move(entry.name));
-  }
-  result.names = FileNameArray(std::move(names));
+  result.names = MatchingFiles(folder, listing.entries, pattern);
   return result;
+}
+
+void CollectFolders(FolderList& folders, bool recurse, const PumpMessages& pump,
+                    const ReportFailure& report, ListingCache* cache) {
+  Collector collector(pump, report, cache);
+  for (const std::string& entry : folders) collector.Remember(entry);
+  // Level k holds the folders k + 1 levels below the given entries. Each level is
+  // examined (which may remove entries from the level above), then every level is
+  // admitted from the deepest up and appended in order: breadth-first.
+  std::vector<FolderList> levels;
+  levels.push_back(collector.Examine(folders));
+  while (recurse && !levels.back().empty()) {
+    FolderList deeper = collector.Examine(levels.back());
+    levels.push_back(std::move(deeper));
+  }
+  for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+    *level = collector.Admitted(*level);
+  }
+  for (const FolderList& level : levels) folders.insert(folders.end(), level.begin(), level.end());
 }
 
 }  // namespace
@@ -156,21 +190,7 @@ const std::string& FileNameArray::operator[](int index) const {
 
 void GetSubDirectories2016(FolderList& folders, bool recurse, const PumpMessages& pump,
                            const ReportFailure& report) {
-  Collector collector(pump, report);
-  for (const std::string& entry : folders) collector.Remember(entry);
-  // Level k holds the folders k + 1 levels below the given entries. Each level is
-  // examined (which may remove entries from the level above), then every level is
-  // admitted from the deepest up and appended in order: breadth-first.
-  std::vector<FolderList> levels;
-  levels.push_back(collector.Examine(folders));
-  while (recurse && !levels.back().empty()) {
-    FolderList deeper = collector.Examine(levels.back());
-    levels.push_back(std::move(deeper));
-  }
-  for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
-    *level = collector.Admitted(*level);
-  }
-  for (const FolderList& level : levels) folders.insert(folders.end(), level.begin(), level.end());
+  CollectFolders(folders, recurse, pump, report, nullptr);
 }
 
 FileListing ListFilesWithStatus(const std::string& folder, const std::string& pattern) {
@@ -201,10 +221,19 @@ void ScanFolderTree(const std::string& folder, const std::string& pattern,
                     const PumpMessages& pump, const ReportFailure& report,
                     const ReportFailure& reportListing) {
   FolderList folders{folder + Separator()};
-  GetSubDirectories2016(folders, true, pump, report);
+  ListingCache listings;
+  CollectFolders(folders, true, pump, report, &listings);
   for (const std::string& entry : folders) {
     const std::string current = entry.substr(0, entry.size() - 1);
-    const FileListing listing = RetainedFiles(current + Separator(), pattern);
+    // A folder the collector listed is not read again; its listing is used once.
+    FileListing listing;
+    const auto cached = listings.find(entry);
+    if (cached != listings.end()) {
+      listing.names = MatchingFiles(current + Separator(), cached->second.entries, pattern);
+      listings.erase(cached);
+    } else {
+      listing = RetainedFiles(current + Separator(), pattern);
+    }
     if (!listing.ok) {
       if (reportListing) reportListing(kStepListFolderFiles, listing.description);
       continue;
@@ -213,8 +242,8 @@ void ScanFolderTree(const std::string& folder, const std::string& pattern,
       const std::string& name = listing.names[i];
       if (name.front() == '~') continue;
       const std::string path = current + Separator() + name;
-      // The listing has just found this name to be an existing file. Only a
-      // dot-file can be hidden, so only those need their attributes read.
+      // The listing has found this name to be an existing file. Only a dot-file
+      // can be hidden, so only those need their attributes read.
       if (name.front() == '.') {
         const auto attributes = GetFileAttributes(path);
         if (!attributes || *attributes == kHiddenArchiveFile) continue;

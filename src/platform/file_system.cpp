@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -133,6 +134,37 @@ void SetFailure(DirectoryListing& listing, int error) {
   }
 }
 
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// The upper-cased name, UTF-8 encoded: comparing keys byte by byte compares the
+// upper-cased characters by code, since UTF-8 keeps the order of code points.
+std::string OrderKey(std::string_view name) {
+  std::string key;
+  key.reserve(name.size());
+  if (IsAscii(name)) {
+    for (const char c : name) key.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c);
+    return key;
+  }
+  for (std::size_t i = 0; i < name.size();) AppendUtf8(key, UpperCase(NextCharacter(name, i)));
+  return key;
+}
+
 // The last path component, trailing separators ignored.
 std::string_view LastName(std::string_view path) {
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
@@ -143,14 +175,23 @@ std::string_view LastName(std::string_view path) {
 }  // namespace
 
 std::optional<unsigned> GetFileAttributes(const std::string& path) {
-  struct stat own {};
-  if (path.empty() || ::lstat(path.c_str(), &own) != 0) return std::nullopt;
+  if (path.empty()) return std::nullopt;
+  // Folder entries end in a separator, which would make lstat follow a link; such a
+  // path must name a folder, and its link bit is read without the separator.
+  std::string own = path;
+  struct stat followed {};
+  const bool followedOk = ::stat(path.c_str(), &followed) == 0;
+  if (own.size() > 1 && own.back() == '/') {
+    if (!followedOk) return std::nullopt;
+    while (own.size() > 1 && own.back() == '/') own.pop_back();
+  }
+  struct stat info {};
+  if (::lstat(own.c_str(), &info) != 0) return std::nullopt;
   unsigned attributes = 0;
-  struct stat target = own;
-  if (S_ISLNK(own.st_mode)) {
+  struct stat target = info;
+  if (S_ISLNK(info.st_mode)) {
     attributes |= kAttributeReparsePoint;
-    struct stat followed {};
-    if (::stat(path.c_str(), &followed) == 0) target = followed;
+    if (followedOk) target = followed;
   }
   if (S_ISDIR(target.st_mode)) attributes |= kAttributeDirectory;
   if (S_ISREG(target.st_mode)) attributes |= kAttributeArchive;
@@ -183,6 +224,7 @@ DirectoryListing ListDirectory(const std::string& folder) {
     SetFailure(listing, errno);
     return listing;
   }
+  std::vector<std::pair<std::string, DirectoryEntry>> keyed;
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(dir);
@@ -192,24 +234,23 @@ DirectoryListing ListDirectory(const std::string& folder) {
     }
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    listing.entries.push_back({std::string(name), TypeOf(entry->d_type)});
+    keyed.emplace_back(OrderKey(name), DirectoryEntry{std::string(name), TypeOf(entry->d_type)});
   }
   ::closedir(dir);
-  std::sort(listing.entries.begin(), listing.entries.end(),
-            [](const DirectoryEntry& a, const DirectoryEntry& b) {
-              return NameComesFirst(a.name, b.name);
-            });
+  // Keys are made once per name; comparing them is then a plain byte comparison.
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return a.second.name < b.second.name;
+  });
+  listing.entries.reserve(keyed.size());
+  for (auto& item : keyed) listing.entries.push_back(std::move(item.second));
   return listing;
 }
 
 bool NameComesFirst(std::string_view a, std::string_view b) {
-  std::size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    const char32_t ca = UpperCase(NextCharacter(a, i));
-    const char32_t cb = UpperCase(NextCharacter(b, j));
-    if (ca != cb) return ca < cb;
-  }
-  if ((i < a.size()) != (j < b.size())) return j < b.size();
+  const std::string keyA = OrderKey(a);
+  const std::string keyB = OrderKey(b);
+  if (keyA != keyB) return keyA < keyB;
   return a < b;
 }
 

@@ -275,6 +275,7 @@ TEST(GetSubDirectories2016, SkipsSubFoldersThatDenyListing) {
 
 struct Scanned {
   Paths paths;
+  std::vector<std::pair<int, std::string>> collectorReports;
   std::vector<std::pair<int, std::string>> listingReports;
 };
 
@@ -287,7 +288,9 @@ Scanned Scan(const std::string& folder, const std::string& pattern,
       [&] {
         if (pumpAction) pumpAction(++pumps);
       },
-      {},
+      [&](int step, const std::string& description) {
+        result.collectorReports.emplace_back(step, description);
+      },
       [&](int step, const std::string& description) {
         result.listingReports.emplace_back(step, description);
       });
@@ -383,24 +386,31 @@ TEST(ScanFolderTree, AddsNothingWhenNothingSurvives) {
   EXPECT_TRUE(Scan(tree.Path("missing"), "*.xml").paths.empty());
 }
 
-TEST(ScanFolderTree, ReportsAFolderWhoseFilesCantBeListedAndGoesOn) {
+TEST(ScanFolderTree, ReportsAFolderWhoseFilesCantBeListed) {
+  TempTree tree;
+  tree.Link("loop", "loop");
+  const Scanned scanned = Scan(tree.Path("loop"), "*.*");
+  EXPECT_TRUE(scanned.paths.empty());
+  // The collector passes it over as a folder that doesn't exist; listing its files fails.
+  EXPECT_TRUE(scanned.collectorReports.empty());
+  ASSERT_EQ(scanned.listingReports.size(), 1u);
+  EXPECT_EQ(scanned.listingReports[0].first, kStepListFolderFiles);
+  EXPECT_FALSE(scanned.listingReports[0].second.empty());
+}
+
+TEST(ScanFolderTree, ListsFilesAsTheCollectorFoundThem) {
   TempTree tree;
   tree.File("r.xml");
   tree.File("A/a.xml");
   tree.File("B/b.xml");
-  tree.File("C/c.xml");
-  // The last pump appends C; turn B into an unlistable link just before its files
-  // are listed.
+  // Pump 5 comes just before B is listed; the last pump (7) appends B. B's files
+  // are those it held when it was listed.
   const Scanned scanned = Scan(tree.Path(), "*.xml", [&](int pump) {
-    if (pump == 10) {
-      std::filesystem::remove_all(tree.Path("B"));
-      tree.Link("B", "B");
-    }
+    if (pump == 5) tree.File("B/early.xml");
+    if (pump == 7) tree.File("B/late.xml");
   });
   const std::string r = tree.Path();
-  EXPECT_EQ(scanned.paths, (Paths{r + "/r.xml", r + "/A/a.xml", r + "/C/c.xml"}));
-  ASSERT_EQ(scanned.listingReports.size(), 1u);
-  EXPECT_EQ(scanned.listingReports[0].first, kStepListFolderFiles);
+  EXPECT_EQ(scanned.paths, (Paths{r + "/r.xml", r + "/A/a.xml", r + "/B/b.xml", r + "/B/early.xml"}));
 }
 
 }  // namespace
