@@ -132,6 +132,8 @@ FileNameArray MatchingFiles(const std::string& folder, std::vector<DirectoryEntr
   std::vector<std::string> names;
   for (DirectoryEntry& entry : entries) {
     if (!MatchesWildcard(entry.name, pattern)) continue;
+    // A path the file functions can't take is no file to the program.
+    if (IsPathTooLong(folder + entry.name)) continue;
     const bool existing =
         entry.type == EntryType::RegularFile ||
         ((entry.type == EntryType::SymbolicLink || entry.type == EntryType::Unknown) &&

@@ -7,7 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include <climits>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/temp_tree.h"
 
@@ -365,6 +369,30 @@ TEST(ScanFolderTree, TidiesPathsOfAFolderGivenWithSeparators) {
   tree.File("sub/b.xml");
   const std::string r = tree.Path();
   EXPECT_EQ(Scan(r + "//", "*.xml").paths, (Paths{r + "/a.xml", r + "/sub/b.xml"}));
+}
+
+TEST(ScanFolderTree, SkipsEverythingAtOrPastTheLengthLimit) {
+  TempTree tree;
+  // Folders of 200-character names, nested past PATH_MAX, each with one file; built
+  // relative to the folder above, since the full paths can't be used.
+  const std::string name(200, 'd');
+  int fd = ::open(tree.Path().c_str(), O_RDONLY | O_DIRECTORY);
+  std::string path = tree.Path();
+  for (int depth = 0; depth < 25; ++depth) {
+    ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+    const int inner = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = inner;
+    path += "/" + name;
+    ::close(::openat(fd, "f.xml", O_CREAT | O_WRONLY, 0644));
+  }
+  ::close(fd);
+  const Paths scanned = Scan(tree.Path(), "*.xml").paths;
+  ASSERT_FALSE(scanned.empty());
+  for (const std::string& file : scanned) EXPECT_LT(file.size(), std::size_t{PATH_MAX});
+  // Every file short enough is there.
+  const std::size_t reachable = (PATH_MAX - 1 - tree.Path().size() - 6) / (name.size() + 1);
+  EXPECT_EQ(scanned.size(), reachable);
 }
 
 TEST(ScanFolderTree, ListsEveryFileAgainWhenScannedAgain) {
