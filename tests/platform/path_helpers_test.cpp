@@ -16,6 +16,10 @@ struct PathCase {
   const char* expected;
 };
 
+void PrintTo(const PathCase& c, std::ostream* os) {
+  *os << c.function << "(" << c.input << ")";
+}
+
 std::string Apply(const PathCase& c, PathStyle style) {
   const std::string f = c.function;
   if (f == "FileNamePart") return FileNamePart(c.input, style);
