@@ -39,7 +39,10 @@ class FileNameArray {
 };
 
 // Appends every admitted folder below the list's entries, breadth-first, and removes
-// an entry whose sub-folders can't be listed (permission denied, not found).
+// an entry whose sub-folders can't be listed (permission denied, not found). A
+// folder already collected (the same device and inode, reached again through a
+// symbolic link) is not taken again, so link loops end. Other listing failures go
+// to report with kStepListSubFolders and the collection goes on.
 void GetSubDirectories2016(FolderList& folders, bool recurse, const PumpMessages& pump = {},
                            const ReportFailure& report = {});
 
