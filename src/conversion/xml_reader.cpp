@@ -5,6 +5,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -19,6 +20,14 @@ constexpr std::size_t kTextHoldLimit = 64 * 1024;
 // byte-order mark or the first characters.
 constexpr std::size_t kDetectBytes = 4;
 
+// Content that entity references produce, beyond what the document itself holds, is
+// limited: at most ten times the document and never less than 10 MiB. The library's
+// own guard misses a big entity referenced many times when no tree is built.
+constexpr std::size_t kExpansionFloor = 10 << 20;
+constexpr std::size_t kExpansionFactor = 10;
+// What an event from an entity counts beyond its bytes, so that empty ones add up too.
+constexpr std::size_t kExpansionEventCost = 10;
+
 const QualifiedName kCommentName{{}, "#comment"};
 const QualifiedName kCdataName{{}, "#cdata-section"};
 
@@ -27,6 +36,18 @@ std::string_view View(const xmlChar* text) {
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// How many bytes at the end of a piece to keep back: from the first non-ASCII byte
+// among the last four. The push parser takes a bad character that has fewer than four
+// bytes after it for one cut off by the end of the piece, and then fails with a
+// misleading message when more data comes; so it never gets one there.
+std::size_t HeldTail(const char* data, std::size_t size) {
+  std::size_t hold = 0;
+  for (std::size_t k = 1; k <= 4 && k <= size; ++k) {
+    if (static_cast<unsigned char>(data[size - k]) >= 0x80) hold = k;
+  }
+  return hold;
+}
 
 // Nothing a document names is ever fetched: no external DTD, no external entity.
 xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
@@ -63,6 +84,10 @@ struct ReaderState {
   xmlSAXHandler sax{};
   xmlParserCtxtPtr ctxt = nullptr;
   std::string head;  // the first bytes, until the parser can be created
+  // The end of the last piece, kept back (see HeldTail).
+  std::string carry;
+  std::string joined;
+  std::size_t expansion = 0;
 
   bool failed = false;
   bool finishing = false;
@@ -109,6 +134,19 @@ struct ReaderState {
     }
     Fail(std::move(reason), line, column);
   }
+
+  // Counts what an entity's replacement text produced; false once that is too much.
+  bool Expand(void* ctx, std::size_t size) {
+    if (ctx == ctxt) return true;
+    expansion += size + kExpansionEventCost;
+    if (expansion > kExpansionFloor && expansion / kExpansionFactor > bytesFed) {
+      FailHere("Detected an entity reference loop or an excessive entity expansion");
+      return false;
+    }
+    return true;
+  }
+
+  void Parse(const char* data, std::size_t size);
 
   void ResolveHeld() {
     if (!holding) return;
@@ -275,14 +313,22 @@ ReaderState& State(void* ctx) {
 }
 
 // Entity replacement text is parsed in a context of its own; it shares our state.
-ReaderState* Active(void* ctx) {
-  auto* state = static_cast<ReaderState*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
-  return state == nullptr || state->failed ? nullptr : state;
+// After the first error the context that still calls is stopped.
+ReaderState* Active(void* ctx, std::size_t size = 0) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  auto* state = static_cast<ReaderState*>(ctxt->_private);
+  if (state == nullptr) return nullptr;
+  if (!state->failed) state->Expand(ctx, size);
+  if (state->failed) {
+    xmlStopParser(ctxt);
+    return nullptr;
+  }
+  return state;
 }
 
 void OnStartElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, const xmlChar*, int,
                     const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
-  ReaderState* state = Active(ctx);
+  ReaderState* state = Active(ctx, std::strlen(reinterpret_cast<const char*>(localName)));
   if (state == nullptr) return;
   state->StartElement({View(prefix), View(localName)}, attributeCount, attributes);
 }
@@ -292,25 +338,25 @@ void OnEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
 }
 
 void OnCharacters(void* ctx, const xmlChar* data, int size) {
-  ReaderState* state = Active(ctx);
+  ReaderState* state = Active(ctx, static_cast<std::size_t>(size));
   if (state == nullptr || state->depth == 0) return;
   state->AddText(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
 void OnCdata(void* ctx, const xmlChar* data, int size) {
-  ReaderState* state = Active(ctx);
+  ReaderState* state = Active(ctx, static_cast<std::size_t>(size));
   if (state == nullptr || state->depth == 0) return;
   state->Cdata(data, size);
 }
 
 void OnComment(void* ctx, const xmlChar* value) {
-  ReaderState* state = Active(ctx);
+  ReaderState* state = Active(ctx, View(value).size());
   if (state == nullptr || state->depth == 0) return;
   state->Leaf(kCommentName, View(value));
 }
 
 void OnProcessingInstruction(void* ctx, const xmlChar* target, const xmlChar* data) {
-  ReaderState* state = Active(ctx);
+  ReaderState* state = Active(ctx, View(target).size() + View(data).size());
   if (state == nullptr || state->depth == 0) return;
   state->Leaf({{}, View(target)}, View(data));
 }
@@ -321,7 +367,8 @@ xmlEntityPtr OnGetEntity(void* ctx, const xmlChar* name) {
   xmlEntityPtr entity = xmlSAX2GetEntity(ctx, name);
   auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
   if (entity != nullptr && entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY && ctxt->inSubset == 0) {
-    if (ReaderState* state = Active(ctx)) {
+    auto* state = static_cast<ReaderState*>(ctxt->_private);
+    if (state != nullptr) {
       state->FailHere("Entity '" + std::string(View(name)) +
                       "' is external; external entities are not loaded");
     }
@@ -372,6 +419,38 @@ XmlReader::~XmlReader() {
   delete state_;
 }
 
+void ReaderState::Parse(const char* data, std::size_t size) {
+  if (failed) return;
+  if (ctxt == nullptr) {
+    head.append(data, size);
+    if (head.size() < kDetectBytes && !finishing) return;
+    // The first bytes go to the context creation so that it detects the encoding.
+    const std::size_t first = head.size() < kDetectBytes ? head.size() : kDetectBytes;
+    ctxt = xmlCreatePushParserCtxt(&sax, nullptr, head.data(), static_cast<int>(first), nullptr);
+    if (ctxt == nullptr) {
+      Fail("The XML parser could not be created", 0, 0);
+      return;
+    }
+    ctxt->_private = this;
+    // No network, never XML_PARSE_NOENT (it would load external entities) nor
+    // XML_PARSE_HUGE (it would lift the guard against entity expansion bombs).
+    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
+    const std::string rest = head.substr(first);
+    head.clear();
+    if (!rest.empty()) xmlParseChunk(ctxt, rest.data(), static_cast<int>(rest.size()), 0);
+    return;
+  }
+  // Pieces stay far below INT_MAX, but a caller may pass more. After an error the
+  // parser stops at the next event.
+  constexpr std::size_t kMaxPiece = 1 << 30;
+  while (size > 0 && !failed) {
+    const std::size_t piece = size < kMaxPiece ? size : kMaxPiece;
+    xmlParseChunk(ctxt, data, static_cast<int>(piece), 0);
+    data += piece;
+    size -= piece;
+  }
+}
+
 bool XmlReader::Feed(const char* data, std::size_t size) {
   ReaderState& s = *state_;
   if (s.failed) return false;
@@ -384,33 +463,16 @@ bool XmlReader::Feed(const char* data, std::size_t size) {
     }
   }
   s.bytesFed += size;
-  if (s.ctxt == nullptr) {
-    s.head.append(data, size);
-    if (s.head.size() < kDetectBytes && !s.finishing) return true;
-    // The first bytes go to the context creation so that it detects the encoding.
-    const std::size_t first = s.head.size() < kDetectBytes ? s.head.size() : kDetectBytes;
-    s.ctxt = xmlCreatePushParserCtxt(&s.sax, nullptr, s.head.data(), static_cast<int>(first), nullptr);
-    if (s.ctxt == nullptr) {
-      s.Fail("The XML parser could not be created", 0, 0);
-      return false;
-    }
-    s.ctxt->_private = &s;
-    // No network, never XML_PARSE_NOENT (it would load external entities) nor
-    // XML_PARSE_HUGE (it would lift the guard against entity expansion bombs).
-    xmlCtxtUseOptions(s.ctxt, XML_PARSE_NONET);
-    std::string rest = s.head.substr(first);
-    s.head.clear();
-    if (!rest.empty()) xmlParseChunk(s.ctxt, rest.data(), static_cast<int>(rest.size()), 0);
-    return !s.failed;
+  if (!s.carry.empty()) {
+    s.joined.assign(s.carry);
+    s.joined.append(data, size);
+    s.carry.clear();
+    data = s.joined.data();
+    size = s.joined.size();
   }
-  // Chunks stay far below INT_MAX, but a caller may pass more.
-  constexpr std::size_t kMaxPiece = 1 << 30;
-  while (size > 0 && !s.failed) {
-    const std::size_t piece = size < kMaxPiece ? size : kMaxPiece;
-    xmlParseChunk(s.ctxt, data, static_cast<int>(piece), 0);
-    data += piece;
-    size -= piece;
-  }
+  const std::size_t hold = HeldTail(data, size);
+  s.Parse(data, size - hold);
+  s.carry.assign(data + size - hold, hold);
   return !s.failed;
 }
 
@@ -418,8 +480,11 @@ bool XmlReader::Finish() {
   ReaderState& s = *state_;
   if (s.failed) return false;
   s.finishing = true;
-  if (s.ctxt == nullptr) {
-    if (!Feed("", 0)) return false;
+  if (!s.carry.empty() || s.ctxt == nullptr) {
+    const std::string piece = std::move(s.carry);
+    s.carry.clear();
+    s.Parse(piece.data(), piece.size());
+    if (s.failed) return false;
   }
   xmlParseChunk(s.ctxt, nullptr, 0, 1);
   if (!s.failed && (s.ctxt->wellFormed == 0 || s.ctxt->nsWellFormed == 0)) {
