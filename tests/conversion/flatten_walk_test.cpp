@@ -201,6 +201,26 @@ class DocumentGenerator {
     return xml;
   }
 
+  // A root with subtrees until the document has at least minBytes.
+  std::string GenerateLarge(Node& root, std::size_t minBytes) {
+    maxChildren_ = 6;
+    maxDepth_ = 6;
+    root = Node{};
+    root.name = "root";
+    std::string xml = "<!DOCTYPE root [<!ENTITY ent \"expanded &amp; more\">]>"
+                      "<root xmlns:p=\"urn:p\" xmlns:q=\"urn:q\">";
+    while (xml.size() < minBytes) {
+      xml += Content(root, 1, false);
+      // Keeps the text of one round apart from the next.
+      Node cut;
+      cut.kind = Node::Comment;
+      cut.value = "cut";
+      root.children.push_back(cut);
+      xml += "<!--cut-->";
+    }
+    return xml + "</root>";
+  }
+
  private:
   static inline const std::vector<std::string> kNames = {"a", "b", "a-b", "b-a", "x.y", "p:q", "q:a-b",
                                                           "ab", "item", "c--d", "a_b", "\xC3\xA9t\xC3\xA9"};
@@ -352,12 +372,16 @@ TEST(WalkDifferential, MatchesTheRecursiveWalkOnLargeDocuments) {
   for (const std::string separator : {",", "", "--", "ab", "\xE2\x82\xAC", "a-b"}) {
     DocumentGenerator generator(7 + static_cast<unsigned>(separator.size()));
     Node root;
-    const std::string xml = generator.Generate(root, separator.empty() ? 8 : 16, 5);
+    const std::string xml = generator.GenerateLarge(root, separator.empty() ? 40000 : 800000);
     for (int combination = 0; combination < 4; ++combination) {
       const FlattenOptions options = Options((combination & 1) != 0, (combination & 2) != 0, separator);
       const std::string expected = Reference(root, options);
       std::string actual;
-      ASSERT_TRUE(ConvertBuffer(xml, options, actual, 4093).Ok());
+      const ConvertResult result = ConvertBuffer(xml, options, actual, 4093);
+      ASSERT_TRUE(result.Ok()) << result.reason << " " << result.line << ":" << result.column;
+      if (combination == 3) {
+        ASSERT_GT(expected.size(), 500000u) << "separator [" << separator << "]";
+      }
       ASSERT_EQ(actual.size(), expected.size()) << "separator [" << separator << "]";
       ASSERT_TRUE(actual == expected) << "separator [" << separator << "], combination " << combination;
     }
