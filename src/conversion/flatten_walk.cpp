@@ -20,6 +20,9 @@ ConvertToCSV::ConvertToCSV(const FlattenOptions& options, TextSink& sink)
       separator_(options.Separator),
       sink_(sink) {
   out_.reserve(kFlushSize + 4096);
+  for (std::size_t k = 1; k < separator_.size(); ++k) {
+    if (separator_.compare(0, k, separator_, separator_.size() - k, k) == 0) separatorOverlaps_ = true;
+  }
 }
 
 void ConvertToCSV::AppendName(std::string& to, QualifiedName name) {
@@ -54,6 +57,12 @@ void ConvertToCSV::EndParent() {
 // all parts but the last, joined again. A path without a separator stays as it is.
 void ConvertToCSV::TrimTagPath() {
   if (separator_.empty()) return;
+  if (!separatorOverlaps_) {
+    const std::size_t at =
+        separator_.size() == 1 ? tagPath_.rfind(separator_[0]) : tagPath_.rfind(separator_);
+    if (at != std::string::npos) tagPath_.resize(at);
+    return;
+  }
   std::size_t last = std::string::npos;
   std::size_t from = 0;
   for (;;) {
@@ -161,7 +170,10 @@ void ConvertToCSV::EndText() {
   // A line that ends in the separator (tags kept, data not) loses it; an empty
   // separator always matches, so the line end comes twice then.
   const std::size_t n = separator_.size();
-  if (out_.size() >= n && std::memcmp(out_.data() + out_.size() - n, separator_.data(), n) == 0) {
+  const bool endsWithSeparator =
+      n == 1 ? !out_.empty() && out_.back() == separator_[0]
+             : out_.size() >= n && std::memcmp(out_.data() + out_.size() - n, separator_.data(), n) == 0;
+  if (endsWithSeparator) {
     out_.resize(out_.size() - n);
     out_.append(kLineEnd);
   }

@@ -54,6 +54,9 @@ class ConvertToCSV final : public XmlEventHandler {
   bool keepTags_;
   bool keepData_;
   std::string separator_;
+  // A separator that can't overlap itself ("," or ", ", not "--"): its last match from
+  // the left is simply its last occurrence.
+  bool separatorOverlaps_ = false;
   TextSink& sink_;
 
   std::string tagPath_;  // shared by every level, as in the recursive walk

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <random>
 
@@ -56,20 +57,79 @@ bool TextEncoder::Encode(std::string_view utf8, std::string& out) {
     out.append(utf8);
     return true;
   }
-  EncodingFailure failure;
-  if (Utf8ToWindows1252(utf8, out, &failure)) {
-    linesBefore_ += std::count(utf8.begin(), utf8.end(), '\n');
-    return true;
+  // Windows-1252 is never longer than UTF-8. ASCII, the bulk of any result, is copied
+  // eight bytes at a time; the rest goes through the code page table.
+  const std::size_t start = out.size();
+  out.resize(start + utf8.size());
+  char* to = out.data() + start;
+  const char* from = utf8.data();
+  const std::size_t n = utf8.size();
+  std::size_t i = 0;
+  while (i < n) {
+    while (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, from + i, 8);
+      if ((word & 0x8080808080808080ULL) != 0) break;
+      std::memcpy(to, from + i, 8);
+      to += 8;
+      i += 8;
+    }
+    while (i < n && static_cast<unsigned char>(from[i]) < 0x80) *to++ = from[i++];
+    if (i >= n) break;
+    // Two- and three-byte characters are decoded here; Latin-1 letters map to
+    // themselves. Anything else, and every failure, goes through the library routine.
+    const auto b0 = static_cast<unsigned char>(from[i]);
+    if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < n && (static_cast<unsigned char>(from[i + 1]) & 0xC0) == 0x80) {
+      const char32_t cp = (static_cast<char32_t>(b0 & 0x1F) << 6) | (static_cast<unsigned char>(from[i + 1]) & 0x3F);
+      const int byte = cp >= 0xA0 && cp <= 0xFF ? static_cast<int>(cp) : Windows1252FromCodePoint(cp);
+      if (byte >= 0) {
+        *to++ = static_cast<char>(byte);
+        i += 2;
+        continue;
+      }
+    } else if (b0 >= 0xE0 && b0 <= 0xEF && i + 2 < n &&
+               (static_cast<unsigned char>(from[i + 1]) & 0xC0) == 0x80 &&
+               (static_cast<unsigned char>(from[i + 2]) & 0xC0) == 0x80) {
+      const char32_t cp = (static_cast<char32_t>(b0 & 0x0F) << 12) |
+                          (static_cast<char32_t>(static_cast<unsigned char>(from[i + 1]) & 0x3F) << 6) |
+                          (static_cast<unsigned char>(from[i + 2]) & 0x3F);
+      const int byte = cp >= 0x800 ? Windows1252FromCodePoint(cp) : -1;
+      if (byte >= 0) {
+        *to++ = static_cast<char>(byte);
+        i += 3;
+        continue;
+      }
+    }
+    std::size_t end = i + 1;
+    while (end < n && (static_cast<unsigned char>(from[end]) & 0xC0) == 0x80) ++end;
+    scratch_.clear();
+    EncodingFailure failure;
+    if (!Utf8ToWindows1252(utf8.substr(i, end - i), scratch_, &failure)) {
+      failedCharacter_ = failure.character;
+      failedLineInPiece_ = static_cast<long>(std::count(from, from + i + failure.offset, '\n'));
+      out.resize(static_cast<std::size_t>(to - out.data()));
+      return false;
+    }
+    std::memcpy(to, scratch_.data(), scratch_.size());
+    to += scratch_.size();
+    i = end;
   }
-  const long line = linesBefore_ + std::count(utf8.begin(), utf8.begin() + failure.offset, '\n') + 1;
-  reason_ = "line " + std::to_string(line) + " of the result holds the character " +
-            DescribeCharacter(failure.character) + ", which Windows-1252 cannot represent";
-  return false;
+  out.resize(static_cast<std::size_t>(to - out.data()));
+  return true;
+}
+
+std::string TextEncoder::FailureReason(long linesBefore) const {
+  return "line " + std::to_string(linesBefore + failedLineInPiece_ + 1) + " of the result holds the character " +
+         DescribeCharacter(failedCharacter_) + ", which Windows-1252 cannot represent";
 }
 
 void EncodingStringSink::Write(std::string_view utf8) {
   if (failed_) return;
-  if (!encoder_.Encode(utf8, text_)) failed_ = true;
+  const std::size_t before = text_.size();
+  if (!encoder_.Encode(utf8, text_)) {
+    failed_ = true;
+    reason_ = encoder_.FailureReason(static_cast<long>(std::count(text_.begin(), text_.begin() + before, '\n')));
+  }
 }
 
 ResultWriter::ResultWriter(std::string path, OutputEncoding encoding, bool syncBeforeRename)
@@ -89,7 +149,7 @@ bool ResultWriter::Open() {
   // (0666 less the umask) instead of mkstemp's 0600.
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = prefix + RandomSuffix();
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       fd_ = fd;
       temporaryPath_ = std::move(candidate);
@@ -116,8 +176,10 @@ void ResultWriter::Write(std::string_view utf8) {
     WriteAll(utf8.data(), utf8.size());
     return;
   }
+  const std::size_t before = buffer_.size();
   if (!encoder_.Encode(utf8, buffer_)) {
-    Fail(encoder_.Reason());
+    const long lines = LinesWritten() + static_cast<long>(std::count(buffer_.begin(), buffer_.begin() + before, '\n'));
+    Fail(encoder_.FailureReason(lines));
     return;
   }
   if (buffer_.size() >= kBufferSize) FlushBuffer();
@@ -127,6 +189,19 @@ bool ResultWriter::FlushBuffer() {
   const bool ok = WriteAll(buffer_.data(), buffer_.size());
   buffer_.clear();
   return ok;
+}
+
+// Line ends already in the temporary file, read back only to place an encoding failure.
+long ResultWriter::LinesWritten() {
+  long lines = 0;
+  std::string block(64 * 1024, '\0');
+  for (std::size_t offset = 0; offset < written_;) {
+    const ssize_t got = ::pread(fd_, block.data(), std::min(block.size(), written_ - offset), static_cast<off_t>(offset));
+    if (got <= 0) break;
+    lines += static_cast<long>(std::count(block.data(), block.data() + got, '\n'));
+    offset += static_cast<std::size_t>(got);
+  }
+  return lines;
 }
 
 bool ResultWriter::WriteAll(const char* data, std::size_t size) {
@@ -139,6 +214,7 @@ bool ResultWriter::WriteAll(const char* data, std::size_t size) {
     }
     data += written;
     size -= static_cast<std::size_t>(written);
+    written_ += static_cast<std::size_t>(written);
   }
   return true;
 }

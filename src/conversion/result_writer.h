@@ -17,15 +17,17 @@ class TextEncoder {
  public:
   explicit TextEncoder(OutputEncoding encoding) : encoding_(encoding) {}
 
-  // Appends the encoded form of utf8 to out. On failure Reason() names the character
-  // and its line in the result.
+  // Appends the encoded form of utf8 to out.
   bool Encode(std::string_view utf8, std::string& out);
-  const std::string& Reason() const { return reason_; }
+  // After a failed Encode: what failed, given the lines the result held before the
+  // piece (counted only then, so that encoding costs nothing extra).
+  std::string FailureReason(long linesBefore) const;
 
  private:
   OutputEncoding encoding_;
-  long linesBefore_ = 0;
-  std::string reason_;
+  std::string scratch_;
+  char32_t failedCharacter_ = 0;
+  long failedLineInPiece_ = 0;
 };
 
 // Collects the encoded result in a string (standard output, tests).
@@ -34,12 +36,13 @@ class EncodingStringSink final : public TextSink {
   EncodingStringSink(OutputEncoding encoding, std::string& text) : encoder_(encoding), text_(text) {}
   void Write(std::string_view utf8) override;
   bool Failed() const { return failed_; }
-  const std::string& Reason() const { return encoder_.Reason(); }
+  const std::string& Reason() const { return reason_; }
 
  private:
   TextEncoder encoder_;
   std::string& text_;
   bool failed_ = false;
+  std::string reason_;
 };
 
 // Streams one result file. Open creates ".<name>.tessaline-XXXXXX" in the result's
@@ -69,6 +72,7 @@ class ResultWriter final : public TextSink {
   void Fail(std::string reason);
   void FailWithErrno(int error);
   bool WriteAll(const char* data, std::size_t size);
+  long LinesWritten();
   bool FlushBuffer();
 
   std::string path_;
@@ -77,6 +81,7 @@ class ResultWriter final : public TextSink {
   OutputEncoding encoding_;
   bool syncBeforeRename_;
   int fd_ = -1;
+  std::size_t written_ = 0;
   bool failed_ = false;
   bool committed_ = false;
   std::string reason_;

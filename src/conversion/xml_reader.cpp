@@ -137,7 +137,7 @@ struct ReaderState {
 
   // Counts what an entity's replacement text produced; false once that is too much.
   bool Expand(void* ctx, std::size_t size) {
-    if (ctx == ctxt) return true;
+    if (ctx == ctxt) return true;  // the document itself
     expansion += size + kExpansionEventCost;
     if (expansion > kExpansionFloor && expansion / kExpansionFactor > bytesFed) {
       FailHere("Detected an entity reference loop or an excessive entity expansion");
@@ -222,10 +222,11 @@ struct ReaderState {
     rootSeen = true;
     names[depth] = name;
     bool keep = preserve[depth - 1];
-    // Five pointers per attribute: local name, prefix, URI, value, end of value.
+    // Five pointers per attribute: local name, prefix, URI, value, end of value. The
+    // parser's names are interned, "xml" among them.
     for (int i = 0; i < attributeCount; ++i) {
       const xmlChar** attribute = attributes + 5 * i;
-      if (View(attribute[1]) == "xml" && View(attribute[0]) == "space") {
+      if (attribute[1] != nullptr && attribute[1] == ctxt->str_xml && View(attribute[0]) == "space") {
         const std::string_view value(reinterpret_cast<const char*>(attribute[3]),
                                      static_cast<std::size_t>(attribute[4] - attribute[3]));
         if (value == "preserve") keep = true;
@@ -318,7 +319,7 @@ ReaderState* Active(void* ctx, std::size_t size = 0) {
   auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
   auto* state = static_cast<ReaderState*>(ctxt->_private);
   if (state == nullptr) return nullptr;
-  if (!state->failed) state->Expand(ctx, size);
+  if (ctxt != state->ctxt && !state->failed) state->Expand(ctx, size);
   if (state->failed) {
     xmlStopParser(ctxt);
     return nullptr;
@@ -328,9 +329,10 @@ ReaderState* Active(void* ctx, std::size_t size = 0) {
 
 void OnStartElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, const xmlChar*, int,
                     const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
-  ReaderState* state = Active(ctx, std::strlen(reinterpret_cast<const char*>(localName)));
+  const QualifiedName name{View(prefix), View(localName)};
+  ReaderState* state = Active(ctx, name.prefix.size() + name.local.size());
   if (state == nullptr) return;
-  state->StartElement({View(prefix), View(localName)}, attributeCount, attributes);
+  state->StartElement(name, attributeCount, attributes);
 }
 
 void OnEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/windows1252.h"
+
 namespace tessaline {
 namespace {
 
@@ -49,6 +51,25 @@ TEST_F(ResultWriterTest, EncodesWindows1252WithoutAnythingAdded) {
   EXPECT_EQ(ReadFile(path), "a,b\r\nCaf\xE9 \x80 \x93q\x94\r\n");
 }
 
+TEST(TextEncoderTest, EveryCodePageCharacterRoundTrips) {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+  bytes += bytes;
+  TextEncoder encoder(OutputEncoding::Windows1252);
+  std::string out;
+  ASSERT_TRUE(encoder.Encode(Windows1252ToUtf8(bytes), out));
+  EXPECT_TRUE(out == bytes);
+}
+
+TEST(TextEncoderTest, CharactersOutsideTheCodePageFail) {
+  for (const std::string character : {"\xC4\x80", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xC2\x9F", "\xE2\x82\xAD"}) {
+    TextEncoder encoder(OutputEncoding::Windows1252);
+    std::string out;
+    EXPECT_FALSE(encoder.Encode("ascii text, long enough\n" + character + "z", out)) << character;
+    EXPECT_NE(encoder.FailureReason(4).find("line 6 "), std::string::npos) << encoder.FailureReason(4);
+  }
+}
+
 TEST_F(ResultWriterTest, Utf8PassesThrough) {
   const fs::path path = folder_ / "r.txt";
   ASSERT_TRUE(WriteTextFile("\xE4\xB8\xAD\r\n", path.string(), OutputEncoding::Utf8).ok);
@@ -85,11 +106,11 @@ TEST_F(ResultWriterTest, LineOfAnUnencodableCharacterCountsEarlierPieces) {
   const fs::path path = folder_ / "r.txt";
   ResultWriter writer(path.string(), OutputEncoding::Windows1252);
   ASSERT_TRUE(writer.Open());
-  for (int i = 0; i < 1000; ++i) writer.Write("line\r\n");
+  for (int i = 0; i < 300000; ++i) writer.Write("line\r\n");  // some of it already in the file
   writer.Write("bad \xF0\x9F\x98\x80\r\n");
   EXPECT_TRUE(writer.Failed());
   EXPECT_FALSE(writer.Commit());
-  EXPECT_NE(writer.Reason().find("line 1001"), std::string::npos) << writer.Reason();
+  EXPECT_NE(writer.Reason().find("line 300001"), std::string::npos) << writer.Reason();
   EXPECT_NE(writer.Reason().find("U+1F600"), std::string::npos) << writer.Reason();
   EXPECT_TRUE(Names().empty());
 }
