@@ -141,6 +141,8 @@ struct EndToEndCase {
   bool besideSource;
 };
 
+void PrintTo(const EndToEndCase& c, std::ostream* out) { *out << c.name; }
+
 class EndToEndTest : public ConversionRunTest, public ::testing::WithParamInterface<EndToEndCase> {};
 
 TEST_P(EndToEndTest, ResultsAreTheEnginesOwn) {
@@ -280,6 +282,8 @@ struct EarlyExitCase {
   QString message;
 };
 
+void PrintTo(const EarlyExitCase& c, std::ostream* out) { *out << c.name; }
+
 class EarlyExitTest : public ConversionRunTest, public ::testing::WithParamInterface<EarlyExitCase> {};
 
 TEST_P(EarlyExitTest, ShowsItsMessageOnly) {
@@ -322,6 +326,8 @@ struct FailedWriteCase {
   std::string content;
   std::function<void(TempTree&)> prepare;  // makes out/bad.txt unwritable
 };
+
+void PrintTo(const FailedWriteCase& c, std::ostream* out) { *out << c.name; }
 
 class FailedWriteTest : public ConversionRunTest, public ::testing::WithParamInterface<FailedWriteCase> {};
 
