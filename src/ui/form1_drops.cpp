@@ -1,5 +1,8 @@
 // Drops on the file list: local files and folders, in the drop's order. A dropped
 // file is appended as given; a dropped folder is searched for every file below it.
+#include <algorithm>
+#include <functional>
+
 #include <QFile>
 #include <QMimeData>
 #include <QUrl>

@@ -3,6 +3,8 @@
 //
 // PushButton7_Click's step: 100 loading the sample files (a failure ends the
 // loading there; rows already appended stay).
+#include <functional>
+
 #include <QFile>
 #include <QPointer>
 
