@@ -11,7 +11,7 @@
 //   PushButton2_Click   "Start Converting", the run            form1_conversion_run.cpp
 // They reach the window through: ListView1() (AddPath, RowCount, RowText,
 // ContainsPath), Settings(), DialogSeam() (message and input boxes, Open dialog,
-// BrowseForFolder), SetPointer(Pointer::Busy / Pointer::Default) and IsBusy(),
+// BrowseForFolder, OpenFolder), SetPointer(Pointer::Busy / Pointer::Default) and IsBusy(),
 // SetProgressValue() / SetProgressText(), isConverting_, ProgramFolder(),
 // ApplicationTitle() (application_title.h) as the caption of plain message boxes,
 // and Trap("PushButton2_Click") for the error trap of a handler.
