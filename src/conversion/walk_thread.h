@@ -57,7 +57,9 @@ class WalkThread final : public ContentHandler {
 
   TreeShaper shaper_;  // used by the second thread only
   BlockQueue queue_;
-  EventBlock block_;       // the block being filled
+  // The block being filled, written at every event by the parsing thread: on a cache
+  // line of its own, so that the other thread's work does not keep taking it away.
+  alignas(64) EventBlock block_;
   bool stopped_ = false;   // the walk stopped: further events are dropped
   std::exception_ptr failure_;
   std::thread thread_;
