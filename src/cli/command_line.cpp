@@ -18,8 +18,7 @@ namespace {
 constexpr const char* kProgram = "tessaline-convert";
 
 int UsageError(std::ostream& err, const std::string& message) {
-  err << kProgram << ": " << message << "\n"
-      << "Try '" << kProgram << " --help' for more information.\n";
+  err << UsageErrorText(message);
   return kExitUsage;
 }
 
@@ -46,6 +45,11 @@ std::vector<std::string> SplitEmptyValues(int argc, const char* const* argv) {
 unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 }  // namespace
+
+std::string UsageErrorText(const std::string& message) {
+  return std::string(kProgram) + ": " + message + "\nTry '" + kProgram +
+         " --help' for more information.\n";
+}
 
 std::string UsageText() {
   return "Usage: tessaline-convert [OPTIONS] PATH...\n"

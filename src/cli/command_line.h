@@ -38,6 +38,9 @@ struct ParsedCommandLine {
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
                                    std::ostream& err);
 
+// The two lines that report a usage error: the message, then where to find help.
+std::string UsageErrorText(const std::string& message);
+
 // The separator as typed, with "\t" standing for TAB and "\\" for one backslash.
 std::string DecodeSeparator(std::string_view typed);
 

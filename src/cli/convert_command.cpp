@@ -25,7 +25,9 @@ int RunConvertCommand(int argc, const char* const* argv) {
   Reporter reporter(STDERR_FILENO, !commandLine.quiet && ::isatty(STDERR_FILENO) == 1);
   InputList inputs = CollectInputs(commandLine, reporter);
   if (!inputs.usageError.empty()) {
-    reporter.Line("tessaline-convert: " + inputs.usageError);
+    std::string text = UsageErrorText(inputs.usageError);
+    text.pop_back();
+    reporter.Line(text);
     return kExitUsage;
   }
   reporter.SetTotal(inputs.files.size());
