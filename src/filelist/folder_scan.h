@@ -17,6 +17,13 @@ using ReportFailure = std::function<void(int step, const std::string& descriptio
 // Full folder paths, each ending in one path separator.
 using FolderList = std::vector<std::string>;
 
+// Step numbers reported with failures. The collector's steps in order: create 100,
+// examine each entry 102, exists 104, length 106, get folder 108, folder rule 110,
+// list the sub-folders 112, failed listing 114, recurse 116, append 118.
+inline constexpr int kStepListSubFolders = 112;
+// The folder scan's own step that lists one folder's files (its tenth step).
+inline constexpr int kStepListFolderFiles = 118;
+
 // The names a folder listing retained. Empty: the listing holds a single empty name
 // at index 0 (upper bound 0); otherwise names at indices 1 to count.
 class FileNameArray {
@@ -32,13 +39,25 @@ class FileNameArray {
 };
 
 // Appends every admitted folder below the list's entries, breadth-first, and removes
-// an entry whose sub-folders can't be listed (permission denied, not found).
+// an entry whose sub-folders can't be listed (permission denied, not found). A
+// folder already collected (the same device and inode, reached again through a
+// symbolic link) is not taken again, so link loops end. Other listing failures go
+// to report with kStepListSubFolders and the collection goes on.
 void GetSubDirectories2016(FolderList& folders, bool recurse, const PumpMessages& pump = {},
                            const ReportFailure& report = {});
 
 // The files of one folder whose names match a wildcard pattern, sorted as the
 // folder listing returns them. folder may end with a separator or not.
 FileNameArray ListFiles(const std::string& folder, const std::string& pattern);
+
+// ListFiles with its failure: a folder that can't be listed (other than one that
+// no longer exists) gives no names and a description.
+struct FileListing {
+  FileNameArray names;
+  bool ok = true;
+  std::string description;
+};
+FileListing ListFilesWithStatus(const std::string& folder, const std::string& pattern);
 
 // True when the path names an existing regular file (symbolic links followed).
 bool IsExistingFile(const std::string& path);
@@ -48,9 +67,12 @@ bool HasOddCharacters(const std::string& name);
 
 // The whole scan of one chosen folder: the folder list started with the folder and
 // one separator, collected, then every folder's files matching pattern that pass the
-// per-file rules, handed to add in order.
+// per-file rules, handed to add in order. report receives the collector's failures
+// (its own step numbers); reportListing a folder whose files can't be listed
+// (kStepListFolderFiles), after which the scan goes on with the next folder.
 void ScanFolderTree(const std::string& folder, const std::string& pattern,
                     const std::function<void(const std::string& path)>& add,
-                    const PumpMessages& pump = {}, const ReportFailure& report = {});
+                    const PumpMessages& pump = {}, const ReportFailure& report = {},
+                    const ReportFailure& reportListing = {});
 
 }  // namespace tessaline

@@ -1,0 +1,69 @@
+// The file-system queries the file list relies on, with their Windows meaning
+// carried over to Linux: attribute bits, the existence tests, the folder listing
+// in the order Windows returns names, and Windows wildcard patterns.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessaline {
+
+// Attribute bits with the Windows values.
+inline constexpr unsigned kAttributeReadOnly = 1;       // no write permission for the owner
+inline constexpr unsigned kAttributeHidden = 2;         // the name starts with "."
+inline constexpr unsigned kAttributeSystem = 4;         // never set here
+inline constexpr unsigned kAttributeDirectory = 16;     // a folder
+inline constexpr unsigned kAttributeArchive = 32;       // a regular file
+inline constexpr unsigned kAttributeReparsePoint = 1024;  // a symbolic link
+
+// The attributes of a path: the link bit from the path itself, everything else from
+// what it points to (from the link itself when the target is missing). Empty when
+// the path can't be examined at all.
+std::optional<unsigned> GetFileAttributes(const std::string& path);
+
+// True when the path's status (and so its modification time) can be read: files
+// and folders alike, symbolic links followed.
+bool FileExists(const std::string& path);
+
+// True when the path names the root folder "/" (however it is spelt).
+bool IsRootFolder(const std::string& path);
+
+// Windows skips paths of 260 characters or more; here the limit is PATH_MAX bytes.
+bool IsPathTooLong(std::string_view path);
+
+// The runtime's error numbers for the two listing failures that callers treat apart.
+inline constexpr int kErrorPermissionDenied = 70;
+inline constexpr int kErrorPathNotFound = 76;
+
+enum class EntryType { Directory, RegularFile, SymbolicLink, Other, Unknown };
+
+struct DirectoryEntry {
+  std::string name;
+  EntryType type = EntryType::Unknown;  // as the listing reports it, links not followed
+};
+
+enum class ListingStatus { Ok, PermissionDenied, NotFound, Failed };
+
+struct DirectoryListing {
+  ListingStatus status = ListingStatus::Ok;
+  int errorNumber = 0;      // 70, 76, or the system's errno for other failures
+  std::string description;  // empty when the listing succeeded
+  // Sorted as Windows returns names; on a failure, the entries read before it.
+  std::vector<DirectoryEntry> entries;
+};
+
+// Every entry of a folder except "." and "..", in listing order.
+DirectoryListing ListDirectory(const std::string& folder);
+
+// True when a comes before b in a folder listing: names compared case-insensitively
+// (upper-cased, as NTFS orders them), then byte by byte so the order is total.
+bool NameComesFirst(std::string_view a, std::string_view b);
+
+// Windows wildcard match, case-insensitive: "*" any run, "?" exactly one character,
+// and a trailing ".*" also matches a name without that extension, so "*.*" matches
+// every name. There are no short 8.3 aliases to match through.
+bool MatchesWildcard(std::string_view name, std::string_view pattern);
+
+}  // namespace tessaline
