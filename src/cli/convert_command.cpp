@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <libxml/parser.h>
+
 #include <csignal>
 #include <iostream>
 
 #include "cli/command_line.h"
 #include "cli/file_runner.h"
 #include "cli/input_list.h"
+#include "cli/interruption.h"
 #include "cli/job_plan.h"
 #include "cli/reporter.h"
 #include "cli/stdout_runner.h"
@@ -22,7 +25,14 @@ int RunConvertCommand(int argc, const char* const* argv) {
   if (!parsed.run) return parsed.exitCode;
   const CommandLine& commandLine = parsed.commandLine;
 
-  Reporter reporter(STDERR_FILENO, !commandLine.quiet && ::isatty(STDERR_FILENO) == 1);
+  // Progress goes to a terminal, and not to the one the results are printed on.
+  const bool showProgress = !commandLine.quiet && ::isatty(STDERR_FILENO) == 1 &&
+                            !(commandLine.toStdout && ::isatty(STDOUT_FILENO) == 1);
+  Reporter reporter(STDERR_FILENO, showProgress);
+  CatchInterruptions();
+  // The parser's global state is set up once here, before any worker uses it.
+  xmlInitParser();
+
   InputList inputs = CollectInputs(commandLine, reporter);
   if (!inputs.usageError.empty()) {
     std::string text = UsageErrorText(inputs.usageError);
@@ -43,6 +53,7 @@ int RunConvertCommand(int argc, const char* const* argv) {
                            commandLine, reporter);
   }
   reporter.Close();
+  EndIfInterrupted();
   return failures == 0 ? kExitConverted : kExitSomeFailed;
 }
 

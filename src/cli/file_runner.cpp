@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/interruption.h"
 #include "conversion/convert_file.h"
 
 namespace tessaline {
@@ -13,13 +14,17 @@ int RunToFiles(const JobPlan& plan, const CommandLine& commandLine, Reporter& re
   std::atomic<std::size_t> nextChain{0};
   std::atomic<int> failures{0};
 
+  std::atomic<bool>& stop = StopFlag();
+
   auto work = [&] {
     for (std::size_t c = nextChain++; c < plan.chains.size(); c = nextChain++) {
       for (const std::size_t index : plan.chains[c]) {
+        if (stop) return;
         const Job& job = plan.jobs[index];
         reporter.Started(job.input);
         const ConvertResult result =
-            ConvertFile(job.input, job.result, commandLine.flatten, commandLine.encoding);
+            ConvertFile(job.input, job.result, commandLine.flatten, commandLine.encoding, &stop);
+        if (result.status == ConvertStatus::Cancelled) return;
         if (!result.Ok()) {
           reporter.Line(FailureLine(job.input, job.result, result));
           ++failures;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/interruption.h"
 #include "conversion/convert_file.h"
 
 namespace tessaline {
@@ -113,7 +114,8 @@ StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
   std::vector<Slot> slots(window);
   std::size_t next = 0;     // the next job a worker takes
   std::size_t written = 0;  // jobs handed to the writer so far
-  std::atomic<bool> stop{false};
+  bool finished = false;    // the writer has stopped
+  std::atomic<bool>& stop = StopFlag();
 
   auto convert = [&](std::size_t index) {
     const Job& job = plan.jobs[index];
@@ -136,8 +138,9 @@ StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
       std::size_t index = 0;
       {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return stop || next >= count || next < written + window; });
-        if (stop || next >= count) return;
+        changed.wait(lock,
+                     [&] { return finished || stop || next >= count || next < written + window; });
+        if (finished || stop || next >= count) break;
         index = next++;
       }
       reporter.Started(plan.jobs[index].input);
@@ -149,6 +152,7 @@ StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
       }
       changed.notify_all();
     }
+    changed.notify_all();  // a writer waiting for a job nobody will take
   };
 
   std::vector<std::jthread> threads;
@@ -159,7 +163,8 @@ StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
     Slot slot;
     {
       std::unique_lock lock(mutex);
-      changed.wait(lock, [&] { return slots[w % window].ready; });
+      changed.wait(lock, [&] { return slots[w % window].ready || (stop && next <= w); });
+      if (!slots[w % window].ready) break;  // stopped before this job was taken
       slot = std::move(slots[w % window]);
       slots[w % window] = Slot{};
       written = w + 1;
@@ -167,6 +172,7 @@ StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
     changed.notify_all();
 
     const Job& job = plan.jobs[w];
+    if (slot.result.status == ConvertStatus::Cancelled) break;
     int writeError = 0;
     if (!slot.result.Ok()) {
       reporter.Line(FailureLine(job.input, slot.spoolFile, slot.result));
@@ -186,6 +192,7 @@ StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
 
     if (writeError == EPIPE) {
       outcome.closed = true;  // the reader has all it wanted
+      stop = true;            // and the conversions still running end too
       break;
     }
     if (writeError != 0) {
@@ -194,11 +201,12 @@ StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
       ++outcome.failures;
       break;
     }
+    if (stop) break;
   }
 
   {
     std::lock_guard lock(mutex);
-    stop = true;
+    finished = true;
   }
   changed.notify_all();
   threads.clear();  // joins the workers before the spool folder goes
