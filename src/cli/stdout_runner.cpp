@@ -22,7 +22,7 @@ namespace tessaline {
 namespace {
 
 // Inputs larger than this are converted into a temporary file rather than memory.
-constexpr off_t kSpoolAbove = 8 << 20;
+constexpr off_t kSpoolAbove = 1 << 20;
 constexpr std::size_t kCopyChunk = 1 << 20;
 
 struct Slot {

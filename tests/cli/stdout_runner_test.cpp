@@ -54,7 +54,7 @@ TEST(StdoutOrder, FailureIsReportedInPlaceAndTheRestFollows) {
 }
 
 TEST(StdoutOrder, LargeResultIsStreamedWhole) {
-  // Above the size that goes through a temporary file instead of memory.
+  // Far above the size that goes through a temporary file instead of memory.
   TempFolder temp;
   const int count = 700000;  // about 9.8 MB of input
   WriteFile(temp / "big.xml", Records("big", count));
