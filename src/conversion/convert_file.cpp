@@ -1,1 +1,185 @@
-// (to be written)
+#include "conversion/convert_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "conversion/flatten_walk.h"
+#include "conversion/result_writer.h"
+#include "conversion/xml_reader.h"
+
+namespace tessaline {
+namespace {
+
+constexpr std::size_t kChunkSize = 1 << 20;
+
+ConvertResult Failure(ConvertStatus status, std::string reason, long line = 0, long column = 0) {
+  ConvertResult result;
+  result.status = status;
+  result.reason = std::move(reason);
+  result.line = line;
+  result.column = column;
+  return result;
+}
+
+ConvertResult ParseFailure(const ParseError& error) {
+  return Failure(ConvertStatus::ParseFailed, error.reason, error.line, error.column);
+}
+
+// An input file open for reading. Only regular files are read: a FIFO or a device
+// could block the conversion for ever.
+class InputFile {
+ public:
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  bool Open(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return Fail(std::strerror(errno));
+    if (!CheckRegular(info)) return false;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) return Fail(std::strerror(errno));
+    // The name may have changed hands between the two looks.
+    if (::fstat(fd_, &info_) != 0) return Fail(std::strerror(errno));
+    return CheckRegular(info_);
+  }
+
+  // Reads the next piece into buffer; 0 at the end, -1 on failure.
+  long Read(char* buffer, std::size_t size) {
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer, size);
+      if (got >= 0) return static_cast<long>(got);
+      if (errno == EINTR) continue;
+      Fail(std::strerror(errno));
+      return -1;
+    }
+  }
+
+  const struct stat& Info() const { return info_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  bool CheckRegular(const struct stat& info) {
+    if (S_ISDIR(info.st_mode)) return Fail(std::strerror(EISDIR));
+    if (!S_ISREG(info.st_mode)) return Fail("Not a regular file");
+    return true;
+  }
+  bool Fail(std::string reason) {
+    reason_ = std::move(reason);
+    return false;
+  }
+
+  int fd_ = -1;
+  struct stat info_ {};
+  std::string reason_;
+};
+
+// Feeds the whole file to the reader. Returns false with result set when reading,
+// parsing or the caller stopped it.
+bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* cancel, ConvertResult& result) {
+  std::unique_ptr<char[]> buffer(new char[kChunkSize]);
+  for (;;) {
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+      result = Failure(ConvertStatus::Cancelled, "Cancelled");
+      return false;
+    }
+    const long got = input.Read(buffer.get(), kChunkSize);
+    if (got < 0) {
+      result = Failure(ConvertStatus::ParseFailed, input.Reason());
+      return false;
+    }
+    if (got == 0) break;
+    if (!reader.Feed(buffer.get(), static_cast<std::size_t>(got))) {
+      result = ParseFailure(reader.Error());
+      return false;
+    }
+  }
+  if (!reader.Finish()) {
+    result = ParseFailure(reader.Error());
+    return false;
+  }
+  return true;
+}
+
+// True when path names the very file that is open as input.
+bool IsSameFile(const std::string& path, const struct stat& input) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && info.st_dev == input.st_dev && info.st_ino == input.st_ino;
+}
+
+}  // namespace
+
+ConvertResult ConvertFile(const std::string& inputPath, const std::string& outputPath,
+                          const FlattenOptions& options, OutputEncoding encoding,
+                          const std::atomic<bool>* cancel) {
+  InputFile input;
+  if (!input.Open(inputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
+
+  ResultWriter writer(outputPath, encoding, IsSameFile(outputPath, input.Info()));
+  // A result that can't be created doesn't stop the parse: a malformed file is
+  // reported as such, whatever happens to its result.
+  writer.Open();
+  ConvertToCSV walk(options, writer);
+  XmlReader reader(walk);
+  ConvertResult result;
+  if (!ParseFile(input, reader, cancel, result)) {
+    writer.Abandon();
+    return result;
+  }
+  walk.Finish();
+  if (!writer.Failed()) writer.Commit();
+  if (writer.Failed()) return Failure(ConvertStatus::WriteFailed, writer.Reason());
+  return result;
+}
+
+ConvertResult ConvertFileToText(const std::string& inputPath, const FlattenOptions& options,
+                                OutputEncoding encoding, std::string& text) {
+  text.clear();
+  InputFile input;
+  if (!input.Open(inputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
+  EncodingStringSink sink(encoding, text);
+  ConvertToCSV walk(options, sink);
+  XmlReader reader(walk);
+  ConvertResult result;
+  if (!ParseFile(input, reader, nullptr, result)) {
+    text.clear();
+    return result;
+  }
+  walk.Finish();
+  if (sink.Failed()) {
+    text.clear();
+    return Failure(ConvertStatus::WriteFailed, sink.Reason());
+  }
+  return result;
+}
+
+ConvertResult ConvertBuffer(std::string_view document, const FlattenOptions& options, std::string& text,
+                            std::size_t chunkSize) {
+  text.clear();
+  if (chunkSize == 0) chunkSize = 1;
+  StringSink sink(text);
+  ConvertToCSV walk(options, sink);
+  XmlReader reader(walk);
+  bool ok = true;
+  for (std::size_t at = 0; ok && at < document.size(); at += chunkSize) {
+    const std::size_t size = document.size() - at < chunkSize ? document.size() - at : chunkSize;
+    ok = reader.Feed(document.data() + at, size);
+  }
+  if (ok) ok = reader.Finish();
+  if (!ok) {
+    text.clear();
+    return ParseFailure(reader.Error());
+  }
+  walk.Finish();
+  return {};
+}
+
+}  // namespace tessaline

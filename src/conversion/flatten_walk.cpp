@@ -1,1 +1,204 @@
-// (to be written)
+#include "conversion/flatten_walk.h"
+
+#include <cstring>
+
+namespace tessaline {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+// Text values lose every literal "&#13;" (an escaped carriage return written as text).
+constexpr std::string_view kLiteralCr = "&#13;";
+constexpr std::size_t kFlushSize = 256 * 1024;
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+ConvertToCSV::ConvertToCSV(const FlattenOptions& options, TextSink& sink)
+    : keepTags_(options.KeepTags),
+      keepData_(options.KeepData),
+      separator_(options.Separator),
+      sink_(sink) {
+  out_.reserve(kFlushSize + 4096);
+  for (std::size_t k = 1; k < separator_.size(); ++k) {
+    if (separator_.compare(0, k, separator_, separator_.size() - k, k) == 0) separatorOverlaps_ = true;
+  }
+}
+
+void ConvertToCSV::AppendName(std::string& to, QualifiedName name) {
+  if (!name.prefix.empty()) {
+    to.append(name.prefix);
+    to.push_back(':');
+  }
+  to.append(name.local);
+}
+
+void ConvertToCSV::StartParent(QualifiedName name) {
+  // The root's call starts with the path empty; every other element with children is
+  // entered from its parent's loop, which first extends or empties the path.
+  if (depth_ > 0) {
+    if (keepTags_) {
+      tagPath_.append(separator_);
+      AppendName(tagPath_, name);
+    } else {
+      tagPath_.clear();
+    }
+  }
+  if (tagPath_.empty()) AppendName(tagPath_, name);
+  ++depth_;
+}
+
+void ConvertToCSV::EndParent() {
+  TrimTagPath();
+  --depth_;
+}
+
+// The exit trim: split the path at every separator (scanning left to right) and keep
+// all parts but the last, joined again. A path without a separator stays as it is.
+void ConvertToCSV::TrimTagPath() {
+  if (separator_.empty()) return;
+  if (!separatorOverlaps_) {
+    const std::size_t at =
+        separator_.size() == 1 ? tagPath_.rfind(separator_[0]) : tagPath_.rfind(separator_);
+    if (at != std::string::npos) tagPath_.resize(at);
+    return;
+  }
+  std::size_t last = std::string::npos;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = tagPath_.find(separator_, from);
+    if (at == std::string::npos) break;
+    last = at;
+    from = at + separator_.size();
+  }
+  if (last != std::string::npos) tagPath_.resize(last);
+}
+
+void ConvertToCSV::BeginLeaf(QualifiedName name) {
+  // A root without children has no parent loop to report it.
+  if (depth_ == 0) {
+    skippingLeaf_ = true;
+    return;
+  }
+  if (!keepData_) return;
+  out_.append(tagPath_);
+  out_.append(separator_);
+  AppendName(out_, name);
+  out_.append(separator_);
+}
+
+void ConvertToCSV::LeafData(std::string_view value) {
+  if (skippingLeaf_ || !keepData_) return;
+  out_.append(value);
+  MaybeFlush();
+}
+
+void ConvertToCSV::EndLeaf() {
+  if (skippingLeaf_) {
+    skippingLeaf_ = false;
+    return;
+  }
+  if (!keepData_) return;
+  out_.append(kLineEnd);
+  MaybeFlush();
+}
+
+void ConvertToCSV::BeginText() {
+  pendingCr_ = 0;
+  if (keepTags_) {
+    out_.append(tagPath_);
+    out_.append(separator_);
+  }
+}
+
+void ConvertToCSV::TextData(std::string_view text) {
+  if (!keepData_) return;
+  AppendWithoutCr(text);
+  MaybeFlush();
+}
+
+// Appends text with every "&#13;" left out, also one split between two pieces. The
+// sequence has its only '&' in front, so a partial match that fails never hides the
+// start of another one.
+void ConvertToCSV::AppendWithoutCr(std::string_view text) {
+  if (pendingCr_ > 0) {
+    const std::size_t need = kLiteralCr.size() - pendingCr_;
+    const std::size_t have = text.size() < need ? text.size() : need;
+    if (text.substr(0, have) == kLiteralCr.substr(pendingCr_, have)) {
+      if (have < need) {
+        pendingCr_ += have;
+        return;
+      }
+      text.remove_prefix(need);
+    } else {
+      out_.append(kLiteralCr.substr(0, pendingCr_));
+    }
+    pendingCr_ = 0;
+  }
+  while (!text.empty()) {
+    const void* found = std::memchr(text.data(), '&', text.size());
+    if (found == nullptr) {
+      out_.append(text);
+      return;
+    }
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    out_.append(text.data(), at);
+    text.remove_prefix(at);
+    if (text.size() >= kLiteralCr.size()) {
+      if (text.substr(0, kLiteralCr.size()) == kLiteralCr) {
+        text.remove_prefix(kLiteralCr.size());
+      } else {
+        out_.push_back('&');
+        text.remove_prefix(1);
+      }
+    } else if (kLiteralCr.substr(0, text.size()) == text) {
+      pendingCr_ = text.size();
+      return;
+    } else {
+      out_.push_back('&');
+      text.remove_prefix(1);
+    }
+  }
+}
+
+void ConvertToCSV::EndText() {
+  if (keepData_) {
+    if (pendingCr_ > 0) out_.append(kLiteralCr.substr(0, pendingCr_));
+    pendingCr_ = 0;
+    out_.append(kLineEnd);
+  }
+  // A line that ends in the separator (tags kept, data not) loses it; an empty
+  // separator always matches, so the line end comes twice then.
+  const std::size_t n = separator_.size();
+  const bool endsWithSeparator =
+      n == 1 ? !out_.empty() && out_.back() == separator_[0]
+             : out_.size() >= n && std::memcmp(out_.data() + out_.size() - n, separator_.data(), n) == 0;
+  if (endsWithSeparator) {
+    out_.resize(out_.size() - n);
+    out_.append(kLineEnd);
+  }
+  MaybeFlush();
+}
+
+void ConvertToCSV::MaybeFlush() {
+  if (out_.size() >= kFlushSize) Flush(false);
+}
+
+void ConvertToCSV::Flush(bool all) {
+  std::size_t cut = out_.size();
+  if (!all) {
+    if (cut <= separator_.size()) return;
+    cut -= separator_.size();
+    // Never split a character: the sink encodes what it gets.
+    while (cut > 0 && IsContinuationByte(out_[cut])) --cut;
+    if (cut == 0) return;
+  }
+  sink_.Write(std::string_view(out_.data(), cut));
+  out_.erase(0, cut);
+}
+
+void ConvertToCSV::Finish() {
+  Flush(true);
+}
+
+}  // namespace tessaline

@@ -1,1 +1,281 @@
-// (to be written)
+#include "conversion/result_writer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <random>
+
+#include "platform/path_helpers.h"
+#include "platform/windows1252.h"
+
+namespace tessaline {
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 20;
+constexpr std::size_t kNameMax = 255;
+constexpr std::string_view kTemporaryMark = ".tessaline-";
+constexpr int kSuffixLength = 6;
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// ".<name>.tessaline-" in the result's folder; a long name is shortened so that the
+// temporary name still fits the file system's limit.
+std::string TemporaryPrefix(const std::string& path) {
+  const std::string folder = FolderPart(path, PathStyle::Posix);
+  std::string name = FileNamePart(path, PathStyle::Posix);
+  const std::size_t room = kNameMax - 1 - kTemporaryMark.size() - kSuffixLength;
+  if (name.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return folder + "." + name + std::string(kTemporaryMark);
+}
+
+std::string RandomSuffix() {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 engine([] {
+    std::random_device device;
+    const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^ now ^
+           (static_cast<std::uint64_t>(::getpid()) << 16);
+  }());
+  std::string suffix(kSuffixLength, 'X');
+  for (char& c : suffix) c = kLetters[engine() % (sizeof kLetters - 1)];
+  return suffix;
+}
+
+}  // namespace
+
+bool TextEncoder::Encode(std::string_view utf8, std::string& out) {
+  if (encoding_ == OutputEncoding::Utf8) {
+    out.append(utf8);
+    return true;
+  }
+  // Windows-1252 is never longer than UTF-8. ASCII, the bulk of any result, is copied
+  // eight bytes at a time; the rest goes through the code page table.
+  const std::size_t start = out.size();
+  out.resize(start + utf8.size());
+  char* to = out.data() + start;
+  const char* from = utf8.data();
+  const std::size_t n = utf8.size();
+  std::size_t i = 0;
+  while (i < n) {
+    while (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, from + i, 8);
+      if ((word & 0x8080808080808080ULL) != 0) break;
+      std::memcpy(to, from + i, 8);
+      to += 8;
+      i += 8;
+    }
+    while (i < n && static_cast<unsigned char>(from[i]) < 0x80) *to++ = from[i++];
+    if (i >= n) break;
+    // Two- and three-byte characters are decoded here; Latin-1 letters map to
+    // themselves. Anything else, and every failure, goes through the library routine.
+    const auto b0 = static_cast<unsigned char>(from[i]);
+    if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < n && (static_cast<unsigned char>(from[i + 1]) & 0xC0) == 0x80) {
+      const char32_t cp = (static_cast<char32_t>(b0 & 0x1F) << 6) | (static_cast<unsigned char>(from[i + 1]) & 0x3F);
+      const int byte = cp >= 0xA0 && cp <= 0xFF ? static_cast<int>(cp) : Windows1252FromCodePoint(cp);
+      if (byte >= 0) {
+        *to++ = static_cast<char>(byte);
+        i += 2;
+        continue;
+      }
+    } else if (b0 >= 0xE0 && b0 <= 0xEF && i + 2 < n &&
+               (static_cast<unsigned char>(from[i + 1]) & 0xC0) == 0x80 &&
+               (static_cast<unsigned char>(from[i + 2]) & 0xC0) == 0x80) {
+      const char32_t cp = (static_cast<char32_t>(b0 & 0x0F) << 12) |
+                          (static_cast<char32_t>(static_cast<unsigned char>(from[i + 1]) & 0x3F) << 6) |
+                          (static_cast<unsigned char>(from[i + 2]) & 0x3F);
+      const int byte = cp >= 0x800 ? Windows1252FromCodePoint(cp) : -1;
+      if (byte >= 0) {
+        *to++ = static_cast<char>(byte);
+        i += 3;
+        continue;
+      }
+    }
+    std::size_t end = i + 1;
+    while (end < n && (static_cast<unsigned char>(from[end]) & 0xC0) == 0x80) ++end;
+    scratch_.clear();
+    EncodingFailure failure;
+    if (!Utf8ToWindows1252(utf8.substr(i, end - i), scratch_, &failure)) {
+      failedCharacter_ = failure.character;
+      failedLineInPiece_ = static_cast<long>(std::count(from, from + i + failure.offset, '\n'));
+      out.resize(static_cast<std::size_t>(to - out.data()));
+      return false;
+    }
+    std::memcpy(to, scratch_.data(), scratch_.size());
+    to += scratch_.size();
+    i = end;
+  }
+  out.resize(static_cast<std::size_t>(to - out.data()));
+  return true;
+}
+
+std::string TextEncoder::FailureReason(long linesBefore) const {
+  return "line " + std::to_string(linesBefore + failedLineInPiece_ + 1) + " of the result holds the character " +
+         DescribeCharacter(failedCharacter_) + ", which Windows-1252 cannot represent";
+}
+
+void EncodingStringSink::Write(std::string_view utf8) {
+  if (failed_) return;
+  const std::size_t before = text_.size();
+  if (!encoder_.Encode(utf8, text_)) {
+    failed_ = true;
+    reason_ = encoder_.FailureReason(static_cast<long>(std::count(text_.begin(), text_.begin() + before, '\n')));
+  }
+}
+
+ResultWriter::ResultWriter(std::string path, OutputEncoding encoding, bool syncBeforeRename)
+    : path_(std::move(path)), encoder_(encoding), encoding_(encoding), syncBeforeRename_(syncBeforeRename) {}
+
+ResultWriter::~ResultWriter() {
+  if (!committed_) Abandon();
+}
+
+bool ResultWriter::Open() {
+  if (path_.empty() || path_.back() == '/') {
+    FailWithErrno(path_.empty() ? ENOENT : EISDIR);
+    return false;
+  }
+  const std::string prefix = TemporaryPrefix(path_);
+  // O_EXCL with a fresh name, like mkstemp, but with the mode of any new file
+  // (0666 less the umask) instead of mkstemp's 0600.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = prefix + RandomSuffix();
+    const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      fd_ = fd;
+      temporaryPath_ = std::move(candidate);
+      buffer_.reserve(kBufferSize + kBufferSize / 4);
+      return true;
+    }
+    if (errno != EEXIST) {
+      FailWithErrno(errno);
+      return false;
+    }
+  }
+  FailWithErrno(EEXIST);
+  return false;
+}
+
+void ResultWriter::Write(std::string_view utf8) {
+  if (failed_ || committed_) return;
+  if (fd_ < 0) {
+    Fail("the result file is not open");
+    return;
+  }
+  // UTF-8 needs no conversion: big pieces go straight to the file.
+  if (encoding_ == OutputEncoding::Utf8 && buffer_.empty() && utf8.size() >= kBufferSize / 4) {
+    WriteAll(utf8.data(), utf8.size());
+    return;
+  }
+  const std::size_t before = buffer_.size();
+  if (!encoder_.Encode(utf8, buffer_)) {
+    const long lines = LinesWritten() + static_cast<long>(std::count(buffer_.begin(), buffer_.begin() + before, '\n'));
+    Fail(encoder_.FailureReason(lines));
+    return;
+  }
+  if (buffer_.size() >= kBufferSize) FlushBuffer();
+}
+
+bool ResultWriter::FlushBuffer() {
+  const bool ok = WriteAll(buffer_.data(), buffer_.size());
+  buffer_.clear();
+  return ok;
+}
+
+// Line ends already in the temporary file, read back only to place an encoding failure.
+long ResultWriter::LinesWritten() {
+  long lines = 0;
+  std::string block(64 * 1024, '\0');
+  for (std::size_t offset = 0; offset < written_;) {
+    const ssize_t got = ::pread(fd_, block.data(), std::min(block.size(), written_ - offset), static_cast<off_t>(offset));
+    if (got <= 0) break;
+    lines += static_cast<long>(std::count(block.data(), block.data() + got, '\n'));
+    offset += static_cast<std::size_t>(got);
+  }
+  return lines;
+}
+
+bool ResultWriter::WriteAll(const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd_, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      FailWithErrno(errno);
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+    written_ += static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool ResultWriter::Commit() {
+  if (failed_ || committed_ || fd_ < 0) {
+    if (!failed_ && !committed_) Fail("the result file is not open");
+    return false;
+  }
+  if (!FlushBuffer()) return false;
+  if (syncBeforeRename_ && ::fsync(fd_) != 0) {
+    FailWithErrno(errno);
+    return false;
+  }
+  const int fd = fd_;
+  fd_ = -1;
+  // Some file systems report a failed write only when the file is closed.
+  if (::close(fd) != 0) {
+    FailWithErrno(errno);
+    return false;
+  }
+  if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
+    FailWithErrno(errno);
+    return false;
+  }
+  committed_ = true;
+  temporaryPath_.clear();
+  return true;
+}
+
+void ResultWriter::Abandon() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temporaryPath_.empty()) {
+    ::unlink(temporaryPath_.c_str());
+    temporaryPath_.clear();
+  }
+  buffer_.clear();
+  buffer_.shrink_to_fit();
+}
+
+void ResultWriter::Fail(std::string reason) {
+  if (failed_) return;
+  failed_ = true;
+  reason_ = std::move(reason);
+  // Nothing more will be kept: free the disk space at once.
+  Abandon();
+}
+
+void ResultWriter::FailWithErrno(int error) { Fail(ErrnoText(error)); }
+
+WriteResult WriteTextFile(std::string_view text, const std::string& path, OutputEncoding encoding) {
+  ResultWriter writer(path, encoding);
+  if (writer.Open()) {
+    writer.Write(text);
+    writer.Commit();
+  }
+  if (writer.Failed()) return {false, writer.Reason()};
+  return {};
+}
+
+}  // namespace tessaline

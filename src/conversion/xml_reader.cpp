@@ -1,1 +1,505 @@
-// (to be written)
+#include "conversion/xml_reader.h"
+
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace tessaline {
+namespace {
+
+// Text is handed over whole up to this size; a longer text node goes out in pieces so
+// that memory does not grow with it.
+constexpr std::size_t kTextHoldLimit = 64 * 1024;
+
+// Bytes needed before the parser is created, so that it can tell the encoding from a
+// byte-order mark or the first characters.
+constexpr std::size_t kDetectBytes = 4;
+
+// Content that entity references produce, beyond what the document itself holds, is
+// limited: at most ten times the document and never less than 10 MiB. The library's
+// own guard misses a big entity referenced many times when no tree is built.
+constexpr std::size_t kExpansionFloor = 10 << 20;
+constexpr std::size_t kExpansionFactor = 10;
+// What an event from an entity counts beyond its bytes, so that empty ones add up too.
+constexpr std::size_t kExpansionEventCost = 10;
+
+const QualifiedName kCommentName{{}, "#comment"};
+const QualifiedName kCdataName{{}, "#cdata-section"};
+
+std::string_view View(const xmlChar* text) {
+  return text == nullptr ? std::string_view{} : std::string_view(reinterpret_cast<const char*>(text));
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// How many bytes at the end of a piece to keep back: from the first non-ASCII byte
+// among the last four. The push parser takes a bad character that has fewer than four
+// bytes after it for one cut off by the end of the piece, and then fails with a
+// misleading message when more data comes; so it never gets one there.
+std::size_t HeldTail(const char* data, std::size_t size) {
+  std::size_t hold = 0;
+  for (std::size_t k = 1; k <= 4 && k <= size; ++k) {
+    if (static_cast<unsigned char>(data[size - k]) >= 0x80) hold = k;
+  }
+  return hold;
+}
+
+// Nothing a document names is ever fetched: no external DTD, no external entity.
+xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
+
+void InitialiseLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    xmlInitParser();
+    xmlSetExternalEntityLoader(RefuseExternalEntity);
+  });
+}
+
+// libxml2's messages end in a newline and some span two lines.
+std::string CleanMessage(const char* message) {
+  std::string text = message == nullptr ? std::string("Unknown parse error") : std::string(message);
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  std::size_t doubled;
+  while ((doubled = text.find("  ")) != std::string::npos) text.erase(doubled, 1);
+  return text;
+}
+
+std::string JoinName(QualifiedName name) {
+  if (name.prefix.empty()) return std::string(name.local);
+  return std::string(name.prefix) + ":" + std::string(name.local);
+}
+
+}  // namespace
+
+struct ReaderState {
+  XmlEventHandler& handler;
+  xmlSAXHandler sax{};
+  xmlParserCtxtPtr ctxt = nullptr;
+  std::string head;  // the first bytes, until the parser can be created
+  // The end of the last piece, kept back (see HeldTail).
+  std::string carry;
+  std::string joined;
+  std::size_t expansion = 0;
+
+  bool failed = false;
+  bool finishing = false;
+  ParseError error;
+  std::size_t bytesFed = 0;
+  bool sawNonBlankInput = false;
+
+  // The open elements: depth 1 is the root.
+  int depth = 0;
+  bool rootSeen = false;
+  std::array<QualifiedName, kMaxElementDepth + 1> names{};
+  std::array<bool, kMaxElementDepth + 1> preserve{};
+
+  // An element whose start was read but not yet told: whether it has children shows
+  // with the next event.
+  bool holding = false;
+
+  // Character data collected since the last markup.
+  bool inText = false;
+  bool textStreaming = false;
+  bool textHasContent = false;
+  std::string text;
+
+  bool inCdata = false;
+
+  explicit ReaderState(XmlEventHandler& h) : handler(h) {}
+
+  void Fail(std::string reason, long line, long column) {
+    if (failed) return;
+    failed = true;
+    error.reason = std::move(reason);
+    error.line = line;
+    error.column = column;
+  }
+
+  // Errors found in an entity's replacement text carry positions inside that text; the
+  // place in the document is the reference.
+  void FailHere(std::string reason) {
+    long line = 0;
+    long column = 0;
+    if (ctxt != nullptr && ctxt->input != nullptr) {
+      line = ctxt->input->line;
+      column = ctxt->input->col;
+    }
+    Fail(std::move(reason), line, column);
+  }
+
+  // Counts what an entity's replacement text produced; false once that is too much.
+  bool Expand(void* ctx, std::size_t size) {
+    if (ctx == ctxt) return true;  // the document itself
+    expansion += size + kExpansionEventCost;
+    if (expansion > kExpansionFloor && expansion / kExpansionFactor > bytesFed) {
+      FailHere("Detected an entity reference loop or an excessive entity expansion");
+      return false;
+    }
+    return true;
+  }
+
+  void Parse(const char* data, std::size_t size);
+
+  void ResolveHeld() {
+    if (!holding) return;
+    holding = false;
+    handler.StartParent(names[depth]);
+  }
+
+  void CloseCdata() {
+    if (!inCdata) return;
+    inCdata = false;
+    handler.EndLeaf();
+  }
+
+  void FlushText() {
+    if (!inText) return;
+    inText = false;
+    if (textStreaming) {
+      textStreaming = false;
+      handler.EndText();
+      return;
+    }
+    // White space between markup is no node, unless xml:space asks to keep it.
+    if (textHasContent || preserve[depth]) {
+      ResolveHeld();
+      handler.BeginText();
+      handler.TextData(text);
+      handler.EndText();
+    }
+    text.clear();
+  }
+
+  void BeforeMarkup() {
+    FlushText();
+    CloseCdata();
+  }
+
+  void AddText(const char* data, std::size_t size) {
+    if (!inText) {
+      inText = true;
+      textHasContent = false;
+    }
+    if (textStreaming) {
+      handler.TextData(std::string_view(data, size));
+      return;
+    }
+    if (!textHasContent) {
+      for (std::size_t i = 0; i < size; ++i) {
+        if (!IsBlank(data[i])) {
+          textHasContent = true;
+          break;
+        }
+      }
+    }
+    text.append(data, size);
+    if (text.size() > kTextHoldLimit && (textHasContent || preserve[depth])) {
+      ResolveHeld();
+      textStreaming = true;
+      handler.BeginText();
+      handler.TextData(text);
+      text.clear();
+    }
+  }
+
+  void StartElement(QualifiedName name, int attributeCount, const xmlChar** attributes) {
+    BeforeMarkup();
+    ResolveHeld();
+    if (depth == kMaxElementDepth) {
+      FailHere("Excessive depth in document: elements nest more than " +
+               std::to_string(kMaxElementDepth) + " levels deep");
+      return;
+    }
+    ++depth;
+    rootSeen = true;
+    names[depth] = name;
+    bool keep = preserve[depth - 1];
+    // Five pointers per attribute: local name, prefix, URI, value, end of value. The
+    // parser's names are interned, "xml" among them.
+    for (int i = 0; i < attributeCount; ++i) {
+      const xmlChar** attribute = attributes + 5 * i;
+      if (attribute[1] != nullptr && attribute[1] == ctxt->str_xml && View(attribute[0]) == "space") {
+        const std::string_view value(reinterpret_cast<const char*>(attribute[3]),
+                                     static_cast<std::size_t>(attribute[4] - attribute[3]));
+        if (value == "preserve") keep = true;
+        if (value == "default") keep = false;
+      }
+    }
+    preserve[depth] = keep;
+    holding = true;
+  }
+
+  void EndElement() {
+    BeforeMarkup();
+    if (holding) {
+      holding = false;
+      handler.BeginLeaf(names[depth]);
+      handler.EndLeaf();
+    } else {
+      handler.EndParent();
+    }
+    --depth;
+  }
+
+  void Leaf(QualifiedName name, std::string_view value) {
+    BeforeMarkup();
+    ResolveHeld();
+    handler.BeginLeaf(name);
+    handler.LeafData(value);
+    handler.EndLeaf();
+  }
+
+  // In the push parser a long CDATA section arrives in pieces; only the last one is
+  // followed by "]]>" in the parser's input. Sections read from an entity's replacement
+  // text, and empty ones, arrive whole from elsewhere.
+  bool IsLastCdataPiece(const xmlChar* value, int size) const {
+    const xmlParserInputPtr input = ctxt->input;
+    if (size == 0 || input == nullptr || value < input->base || value >= input->end) return true;
+    const xmlChar* after = value + size;
+    return after + 3 <= input->end && after[0] == ']' && after[1] == ']' && after[2] == '>';
+  }
+
+  void Cdata(const xmlChar* value, int size) {
+    FlushText();
+    if (!inCdata) {
+      ResolveHeld();
+      inCdata = true;
+      handler.BeginLeaf(kCdataName);
+    }
+    handler.LeafData(std::string_view(reinterpret_cast<const char*>(value), static_cast<std::size_t>(size)));
+    if (IsLastCdataPiece(value, size)) CloseCdata();
+  }
+
+  void ReportLibraryError(const xmlError* e) {
+    if (failed || e == nullptr || e->level < XML_ERR_ERROR) return;
+    std::string reason = CleanMessage(e->message);
+    if (e->code == XML_ERR_DOCUMENT_END && finishing) {
+      // The push parser calls a document that simply stops "extra content".
+      if (depth > 0) {
+        reason = "Premature end of data: element '" + JoinName(names[depth]) + "' is not closed";
+      } else if (!rootSeen) {
+        reason = sawNonBlankInput ? "Premature end of data: the root element is missing or incomplete"
+                                  : "Document is empty";
+      }
+    } else if (e->code == XML_ERR_INVALID_CHAR || e->code == XML_ERR_INVALID_ENCODING) {
+      const std::string_view bytes = "Bytes:";
+      const auto at = reason.find(bytes);
+      if (reason.rfind("Input is not proper UTF-8", 0) == 0 && at != std::string::npos) {
+        reason = "Input is not proper UTF-8 and declares no other encoding (bytes" +
+                 reason.substr(at + bytes.size()) + ")";
+      }
+    } else if (e->code == XML_ERR_ENTITY_LOOP) {
+      reason = "Detected an entity reference loop or an excessive entity expansion";
+    }
+    if (e->ctxt != nullptr && e->ctxt != ctxt) {
+      FailHere(std::move(reason));
+    } else {
+      Fail(std::move(reason), e->line, e->int2);
+    }
+  }
+};
+
+namespace {
+
+ReaderState& State(void* ctx) {
+  return *static_cast<ReaderState*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
+}
+
+// Entity replacement text is parsed in a context of its own; it shares our state.
+// After the first error the context that still calls is stopped.
+ReaderState* Active(void* ctx, std::size_t size = 0) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  auto* state = static_cast<ReaderState*>(ctxt->_private);
+  if (state == nullptr) return nullptr;
+  if (ctxt != state->ctxt && !state->failed) state->Expand(ctx, size);
+  if (state->failed) {
+    xmlStopParser(ctxt);
+    return nullptr;
+  }
+  return state;
+}
+
+void OnStartElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, const xmlChar*, int,
+                    const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
+  const QualifiedName name{View(prefix), View(localName)};
+  ReaderState* state = Active(ctx, name.prefix.size() + name.local.size());
+  if (state == nullptr) return;
+  state->StartElement(name, attributeCount, attributes);
+}
+
+void OnEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+  if (ReaderState* state = Active(ctx)) state->EndElement();
+}
+
+void OnCharacters(void* ctx, const xmlChar* data, int size) {
+  ReaderState* state = Active(ctx, static_cast<std::size_t>(size));
+  if (state == nullptr || state->depth == 0) return;
+  state->AddText(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+}
+
+void OnCdata(void* ctx, const xmlChar* data, int size) {
+  ReaderState* state = Active(ctx, static_cast<std::size_t>(size));
+  if (state == nullptr || state->depth == 0) return;
+  state->Cdata(data, size);
+}
+
+void OnComment(void* ctx, const xmlChar* value) {
+  ReaderState* state = Active(ctx, View(value).size());
+  if (state == nullptr || state->depth == 0) return;
+  state->Leaf(kCommentName, View(value));
+}
+
+void OnProcessingInstruction(void* ctx, const xmlChar* target, const xmlChar* data) {
+  ReaderState* state = Active(ctx, View(target).size() + View(data).size());
+  if (state == nullptr || state->depth == 0) return;
+  state->Leaf({{}, View(target)}, View(data));
+}
+
+// An external entity is never read, and leaving its reference out would lose data
+// silently, so a document that uses one is refused.
+xmlEntityPtr OnGetEntity(void* ctx, const xmlChar* name) {
+  xmlEntityPtr entity = xmlSAX2GetEntity(ctx, name);
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  if (entity != nullptr && entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY && ctxt->inSubset == 0) {
+    auto* state = static_cast<ReaderState*>(ctxt->_private);
+    if (state != nullptr) {
+      state->FailHere("Entity '" + std::string(View(name)) +
+                      "' is external; external entities are not loaded");
+    }
+  }
+  return entity;
+}
+
+xmlParserInputPtr OnResolveEntity(void*, const xmlChar*, const xmlChar*) { return nullptr; }
+
+void OnError(void* ctx, xmlErrorPtr error) {
+  if (ctx == nullptr) return;
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  if (ctxt->_private == nullptr) return;
+  State(ctx).ReportLibraryError(error);
+}
+
+}  // namespace
+
+XmlReader::XmlReader(XmlEventHandler& handler) : state_(new ReaderState(handler)) {
+  InitialiseLibrary();
+  xmlSAXHandler& sax = state_->sax;
+  // The library's own handlers keep the document type declaration and the entities
+  // it declares; the content goes to us instead of into a tree.
+  xmlSAXVersion(&sax, 2);
+  sax.startElementNs = OnStartElement;
+  sax.endElementNs = OnEndElement;
+  sax.characters = OnCharacters;
+  sax.ignorableWhitespace = OnCharacters;
+  sax.cdataBlock = OnCdata;
+  sax.comment = OnComment;
+  sax.processingInstruction = OnProcessingInstruction;
+  sax.getEntity = OnGetEntity;
+  sax.resolveEntity = OnResolveEntity;
+  sax.externalSubset = nullptr;
+  sax.reference = nullptr;
+  sax.serror = OnError;
+  sax.warning = nullptr;
+  sax.error = nullptr;
+  sax.fatalError = nullptr;
+}
+
+XmlReader::~XmlReader() {
+  if (state_->ctxt != nullptr) {
+    if (state_->ctxt->myDoc != nullptr) xmlFreeDoc(state_->ctxt->myDoc);
+    state_->ctxt->myDoc = nullptr;
+    xmlFreeParserCtxt(state_->ctxt);
+  }
+  delete state_;
+}
+
+void ReaderState::Parse(const char* data, std::size_t size) {
+  if (failed) return;
+  if (ctxt == nullptr) {
+    head.append(data, size);
+    if (head.size() < kDetectBytes && !finishing) return;
+    // The first bytes go to the context creation so that it detects the encoding.
+    const std::size_t first = head.size() < kDetectBytes ? head.size() : kDetectBytes;
+    ctxt = xmlCreatePushParserCtxt(&sax, nullptr, head.data(), static_cast<int>(first), nullptr);
+    if (ctxt == nullptr) {
+      Fail("The XML parser could not be created", 0, 0);
+      return;
+    }
+    ctxt->_private = this;
+    // No network, never XML_PARSE_NOENT (it would load external entities) nor
+    // XML_PARSE_HUGE (it would lift the guard against entity expansion bombs).
+    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
+    const std::string rest = head.substr(first);
+    head.clear();
+    if (!rest.empty()) xmlParseChunk(ctxt, rest.data(), static_cast<int>(rest.size()), 0);
+    return;
+  }
+  // Pieces stay far below INT_MAX, but a caller may pass more. After an error the
+  // parser stops at the next event.
+  constexpr std::size_t kMaxPiece = 1 << 30;
+  while (size > 0 && !failed) {
+    const std::size_t piece = size < kMaxPiece ? size : kMaxPiece;
+    xmlParseChunk(ctxt, data, static_cast<int>(piece), 0);
+    data += piece;
+    size -= piece;
+  }
+}
+
+bool XmlReader::Feed(const char* data, std::size_t size) {
+  ReaderState& s = *state_;
+  if (s.failed) return false;
+  if (!s.sawNonBlankInput) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (!IsBlank(data[i])) {
+        s.sawNonBlankInput = true;
+        break;
+      }
+    }
+  }
+  s.bytesFed += size;
+  if (!s.carry.empty()) {
+    s.joined.assign(s.carry);
+    s.joined.append(data, size);
+    s.carry.clear();
+    data = s.joined.data();
+    size = s.joined.size();
+  }
+  const std::size_t hold = HeldTail(data, size);
+  s.Parse(data, size - hold);
+  s.carry.assign(data + size - hold, hold);
+  return !s.failed;
+}
+
+bool XmlReader::Finish() {
+  ReaderState& s = *state_;
+  if (s.failed) return false;
+  s.finishing = true;
+  if (!s.carry.empty() || s.ctxt == nullptr) {
+    const std::string piece = std::move(s.carry);
+    s.carry.clear();
+    s.Parse(piece.data(), piece.size());
+    if (s.failed) return false;
+  }
+  xmlParseChunk(s.ctxt, nullptr, 0, 1);
+  if (!s.failed && (s.ctxt->wellFormed == 0 || s.ctxt->nsWellFormed == 0)) {
+    // Every error goes through OnError; this only guards against a silent one.
+    s.Fail("The document is not well-formed", s.ctxt->input != nullptr ? s.ctxt->input->line : 0,
+           s.ctxt->input != nullptr ? s.ctxt->input->col : 0);
+  }
+  if (!s.failed && !s.rootSeen) s.Fail("Document is empty", 1, 1);
+  return !s.failed;
+}
+
+bool XmlReader::Failed() const { return state_->failed; }
+
+const ParseError& XmlReader::Error() const { return state_->error; }
+
+}  // namespace tessaline

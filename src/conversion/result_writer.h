@@ -1,0 +1,100 @@
+// Writing one result file: encoded, into a temporary file beside it, and renamed over
+// the result only once everything succeeded.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "conversion/conversion_options.h"
+#include "conversion/flatten_walk.h"
+
+namespace tessaline {
+
+// Turns the walk's UTF-8 text into the bytes of the result. A character the encoding
+// cannot hold stops it; it is never replaced by another.
+class TextEncoder {
+ public:
+  explicit TextEncoder(OutputEncoding encoding) : encoding_(encoding) {}
+
+  // Appends the encoded form of utf8 to out.
+  bool Encode(std::string_view utf8, std::string& out);
+  // After a failed Encode: what failed, given the lines the result held before the
+  // piece (counted only then, so that encoding costs nothing extra).
+  std::string FailureReason(long linesBefore) const;
+
+ private:
+  OutputEncoding encoding_;
+  std::string scratch_;
+  char32_t failedCharacter_ = 0;
+  long failedLineInPiece_ = 0;
+};
+
+// Collects the encoded result in a string (standard output, tests).
+class EncodingStringSink final : public TextSink {
+ public:
+  EncodingStringSink(OutputEncoding encoding, std::string& text) : encoder_(encoding), text_(text) {}
+  void Write(std::string_view utf8) override;
+  bool Failed() const { return failed_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  TextEncoder encoder_;
+  std::string& text_;
+  bool failed_ = false;
+  std::string reason_;
+};
+
+// Streams one result file. Open creates ".<name>.tessaline-XXXXXX" in the result's
+// folder; Commit renames it over the result. Whatever fails, the temporary file is
+// removed and an existing result keeps its content. After the first failure further
+// writes are ignored and Reason() tells what happened.
+class ResultWriter final : public TextSink {
+ public:
+  // syncBeforeRename: the result replaces the input it is made from, so the new
+  // content must be on disk before the old one loses its name.
+  ResultWriter(std::string path, OutputEncoding encoding, bool syncBeforeRename = false);
+  ~ResultWriter() override;
+  ResultWriter(const ResultWriter&) = delete;
+  ResultWriter& operator=(const ResultWriter&) = delete;
+
+  bool Open();
+  void Write(std::string_view utf8) override;
+  bool Commit();
+  // Removes the temporary file; the result stays as it was.
+  void Abandon();
+
+  bool Failed() const { return failed_; }
+  const std::string& Reason() const { return reason_; }
+  const std::string& TemporaryPath() const { return temporaryPath_; }
+
+ private:
+  void Fail(std::string reason);
+  void FailWithErrno(int error);
+  bool WriteAll(const char* data, std::size_t size);
+  long LinesWritten();
+  bool FlushBuffer();
+
+  std::string path_;
+  std::string temporaryPath_;
+  TextEncoder encoder_;
+  OutputEncoding encoding_;
+  bool syncBeforeRename_;
+  int fd_ = -1;
+  std::size_t written_ = 0;
+  bool failed_ = false;
+  bool committed_ = false;
+  std::string reason_;
+  std::string buffer_;
+};
+
+struct WriteResult {
+  bool ok = true;
+  std::string reason;
+};
+
+// Creates or replaces the file at path with text (UTF-8), encoded as asked.
+WriteResult WriteTextFile(std::string_view text, const std::string& path,
+                          OutputEncoding encoding = OutputEncoding::Windows1252);
+
+}  // namespace tessaline

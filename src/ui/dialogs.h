@@ -1,0 +1,52 @@
+// Every message box, input box, Open dialog and folder picker of the desktop program
+// goes through this one interface, so the window never talks to a dialog class
+// directly and tests can answer the dialogs themselves.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace tessaline {
+
+enum class MessageIcon { None, Exclamation, Question, Information, Critical };
+enum class MessageButtons { Ok, YesNo };
+enum class MessageAnswer { Ok, Yes, No };
+
+// What the Open dialog gave back: the full paths picked (empty when cancelled), or
+// tooMany when the selection would not fit the dialog's name buffer.
+struct OpenDialogResult {
+  QStringList paths;
+  bool tooMany = false;
+};
+
+// The size, in characters, of the buffer that receives the Open dialog's names
+// (folder and names separated by NUL characters, as the Windows dialog returns them).
+inline constexpr int kOpenDialogBufferSize = 30000;
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // A modal message box; returns the button pressed.
+  virtual MessageAnswer MessageBox(QWidget* owner, const QString& text, const QString& caption,
+                                   MessageIcon icon = MessageIcon::None,
+                                   MessageButtons buttons = MessageButtons::Ok) = 0;
+
+  // A text-input box with OK and Cancel; the answer, or empty text on Cancel.
+  virtual QString InputBox(QWidget* owner, const QString& prompt, const QString& caption,
+                           const QString& proposedAnswer) = 0;
+
+  // The Open dialog. filter is in the Windows form "Description|*.ext|...".
+  virtual OpenDialogResult OpenFiles(QWidget* owner, const QString& title,
+                                     const QString& filter, bool multiSelect) = 0;
+
+  // The folder picker, opened at startFolder (ignored when empty or missing). The
+  // chosen folder without a trailing separator (the root keeps its "/"), or empty
+  // text when the user cancelled.
+  virtual QString BrowseForFolder(QWidget* owner, const QString& prompt,
+                                  const QString& startFolder) = 0;
+};
+
+}  // namespace tessaline

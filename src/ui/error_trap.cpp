@@ -1,0 +1,31 @@
+#include "ui/error_trap.h"
+
+#include "ui/dialogs.h"
+
+namespace tessaline {
+
+QString LocationTag(const QString& object, const QString& procedure,
+                    const QString& modulePrefix) {
+  return QStringLiteral("in ") + modulePrefix + QLatin1Char('.') + object + QLatin1Char('.') +
+         procedure + QLatin1Char(' ');
+}
+
+QString ErrorBoxText(const QString& description, const QString& locationTag, int step) {
+  return description + QStringLiteral("\r\n") + locationTag + QStringLiteral("at line ") +
+         QString::number(step) + QStringLiteral("\r\r") +
+         QStringLiteral("Please email screenshot of this message to ") +
+         QLatin1String(kSupportAddress);
+}
+
+void Fail(const QString& description) { throw std::runtime_error(description.toStdString()); }
+
+ErrorTrap::ErrorTrap(Dialogs& dialogs, QWidget* owner, QString locationTag)
+    : dialogs_(dialogs), owner_(owner), tag_(std::move(locationTag)) {}
+
+void ErrorTrap::Report(int number, const QString& description) {
+  dialogs_.MessageBox(owner_, ErrorBoxText(description, tag_, number),
+                      QLatin1String(kErrorBoxCaption), MessageIcon::Exclamation,
+                      MessageButtons::Ok);
+}
+
+}  // namespace tessaline

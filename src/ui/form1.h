@@ -1,0 +1,139 @@
+// Form1, the main window: the file list and its buttons, the three option groups,
+// "Start Converting" and the progress bar. Creating it runs Form_Load, which
+// restores every option from the settings store; every option control stores
+// itself the moment it changes.
+//
+// Where the other handlers join (each a slot of this class in its own source file):
+//   PushButton1_Click   "Add XML File(s)", the Open dialog     form1_add_files.cpp
+//   PushButton4_Click   "Add All XML File(s) In Folder"        form1_add_files.cpp
+//   PushButton7_Click   "Load Sample/Example Files"            form1_add_files.cpp
+//   ListView1_OLEDragOver / ListView1_OLEDragDrop, drops       form1_add_files.cpp
+//   PushButton2_Click   "Start Converting", the run            form1_conversion_run.cpp
+// They reach the window through: ListView1() (AddPath, RowCount, RowText,
+// ContainsPath), Settings(), DialogSeam() (message and input boxes, Open dialog,
+// BrowseForFolder), SetPointer(Pointer::Busy / Pointer::Default) and IsBusy(),
+// SetProgressValue() / SetProgressText(), isConverting_, ProgramFolder(),
+// ApplicationTitle() (application_title.h) as the caption of plain message boxes,
+// and Trap("PushButton2_Click") for the error trap of a handler.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "ui/error_trap.h"
+#include "ui/pointer_state.h"
+#include "ui/settings_store.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QMimeData;
+class QPushButton;
+class QRadioButton;
+
+namespace tessaline {
+
+class Dialogs;
+class FileListView;
+class ProgressBar;
+
+class Form1 : public QWidget {
+  Q_OBJECT
+ public:
+  // programFolder: where the files beside the program are looked up (HAND-M.CUR,
+  // drag.ico, x/o.cjs, Samples/); the executable's folder when empty.
+  explicit Form1(Dialogs& dialogs, const QString& programFolder = QString(),
+                 QWidget* parent = nullptr);
+  ~Form1() override;
+
+  FileListView* ListView1() const { return listView1_; }
+  ProgressBar* ProgressBar1() const { return progressBar1_; }
+  SettingsStore& Settings() { return settings_; }
+  Dialogs& DialogSeam() { return dialogs_; }
+  PointerState& WindowPointer() { return pointer_; }
+  const QString& ProgramFolder() const { return programFolder_; }
+
+  // The window's pointer; Pointer::Busy is the busy sign that other handlers read.
+  void SetPointer(Pointer pointer) { pointer_.Set(pointer); }
+  bool IsBusy() const { return pointer_.IsBusy(); }
+
+  bool IsConverting() const { return isConverting_; }
+  void SetProgressValue(double value);
+  void SetProgressText(const QString& text);
+
+  // The error trap of one of this window's procedures.
+  ErrorTrap Trap(const QString& procedure);
+
+ public slots:
+  void PushButton1_Click();
+  void PushButton2_Click();
+  void PushButton4_Click();
+  void PushButton6_Click();
+  void PushButton7_Click();
+  void PushButton9_Click();
+
+ public:
+  // Drops on the file list: whether the dragged data may be dropped, and the drop.
+  bool ListView1_OLEDragOver(const QMimeData& data);
+  void ListView1_OLEDragDrop(const QMimeData& data);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  void BuildLayout();
+  void ConnectHandlers();
+  void Form_Load();
+  void ApplySkin();
+  void LoadHandPointer();
+  void CheckSampleList();
+  void RestoreYesNo(QRadioButton* option, const QString& key, bool defaultValue);
+  void RestoreCheck(QCheckBox* check, const QString& key);
+
+  void SeparatorOption_Click();
+  void SaveOption_Click();
+  void Check1_Click();
+  void Check2_Click();
+  void Text1_Change();
+  void Text2_Change();
+  void Text2_LostFocus();
+  void StoreSeparatorOptions();
+  void StoreSaveOptions();
+  void UpdateFolderBox();
+  void StoreSetting(const QString& key, const QString& value);
+
+  Dialogs& dialogs_;
+  QString programFolder_;
+  SettingsStore settings_;
+  PointerState pointer_;
+  bool isConverting_ = false;
+  bool restoring_ = false;
+  bool guardShowing_ = false;
+
+  FileListView* listView1_ = nullptr;
+  QPushButton* pushButton1_ = nullptr;
+  QPushButton* pushButton2_ = nullptr;
+  QPushButton* pushButton4_ = nullptr;
+  QPushButton* pushButton6_ = nullptr;
+  QPushButton* pushButton7_ = nullptr;
+  QPushButton* pushButton9_ = nullptr;
+  QGroupBox* frame1_ = nullptr;
+  QGroupBox* frame2_ = nullptr;
+  QGroupBox* frame3_ = nullptr;
+  QGroupBox* frame4_ = nullptr;
+  QRadioButton* option1_ = nullptr;
+  QRadioButton* option2_ = nullptr;
+  QRadioButton* option3_ = nullptr;
+  QRadioButton* option4_ = nullptr;
+  QRadioButton* option5_ = nullptr;
+  QRadioButton* option6_ = nullptr;
+  QRadioButton* option7_ = nullptr;
+  QCheckBox* check1_ = nullptr;
+  QCheckBox* check2_ = nullptr;
+  QLineEdit* text1_ = nullptr;
+  QLineEdit* text2_ = nullptr;
+  ProgressBar* progressBar1_ = nullptr;
+};
+
+}  // namespace tessaline

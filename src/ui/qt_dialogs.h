@@ -1,0 +1,28 @@
+// The dialogs of the desktop program, shown with Qt's standard dialog classes.
+#pragma once
+
+#include "ui/dialogs.h"
+
+namespace tessaline {
+
+class QtDialogs final : public Dialogs {
+ public:
+  MessageAnswer MessageBox(QWidget* owner, const QString& text, const QString& caption,
+                           MessageIcon icon, MessageButtons buttons) override;
+  QString InputBox(QWidget* owner, const QString& prompt, const QString& caption,
+                   const QString& proposedAnswer) override;
+  OpenDialogResult OpenFiles(QWidget* owner, const QString& title, const QString& filter,
+                             bool multiSelect) override;
+  QString BrowseForFolder(QWidget* owner, const QString& prompt,
+                          const QString& startFolder) override;
+};
+
+// "XML Files (*.xml)|*.xml|" in Qt's filter form: "XML Files (*.xml)".
+QString QtFileFilter(const QString& windowsFilter);
+
+// The length of the name string the Windows Open dialog would fill for these paths:
+// the path itself for one file, otherwise the folder and each bare name, every piece
+// followed by a NUL, plus the final NUL.
+int OpenDialogNameLength(const QStringList& paths);
+
+}  // namespace tessaline

@@ -1,0 +1,50 @@
+#include "ui/settings_store.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace tessaline {
+
+namespace {
+
+const QString kSection = QStringLiteral("Tessaline");
+
+QString KeyPath(const QString& key) { return kSection + QLatin1Char('/') + key; }
+
+}  // namespace
+
+SettingsStore::SettingsStore() : SettingsStore(UserFilePath()) {}
+
+SettingsStore::SettingsStore(const QString& filePath)
+    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
+
+SettingsStore::~SettingsStore() = default;
+
+QString SettingsStore::ReadSetting(const QString& key, const QString& defaultValue) const {
+  const QString path = KeyPath(key);
+  if (!settings_->contains(path)) return defaultValue;
+  const QVariant value = settings_->value(path);
+  // A hand-edited value with unquoted commas reads back as a list; it stands for
+  // the text as written.
+  if (value.typeId() == QMetaType::QStringList) {
+    return value.toStringList().join(QLatin1Char(','));
+  }
+  return value.toString();
+}
+
+bool SettingsStore::WriteSetting(const QString& key, const QString& value) {
+  settings_->setValue(KeyPath(key), value);
+  settings_->sync();
+  return settings_->status() == QSettings::NoError;
+}
+
+QString SettingsStore::FilePath() const { return settings_->fileName(); }
+
+QString SettingsStore::UserFilePath() {
+  // GenericConfigLocation is $XDG_CONFIG_HOME when set (and absolute), else ~/.config.
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/Quorvanta.ini");
+}
+
+}  // namespace tessaline

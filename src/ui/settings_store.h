@@ -1,0 +1,39 @@
+// The per-user store of the program's options: the INI file Quorvanta.ini in the
+// user's configuration folder ($XDG_CONFIG_HOME, else ~/.config), section
+// [Tessaline], one text value per key. An absent key and an empty value stay
+// distinct. Every write reaches the file at once.
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+class QSettings;
+
+namespace tessaline {
+
+class SettingsStore {
+ public:
+  SettingsStore();                                // the user's store
+  explicit SettingsStore(const QString& filePath);  // a store in another file
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  // The stored text of key, or defaultValue when the key is absent.
+  QString ReadSetting(const QString& key, const QString& defaultValue) const;
+
+  // Creates or replaces key and writes the file. False when the file could not be
+  // written; the value is then kept for this run only.
+  bool WriteSetting(const QString& key, const QString& value);
+
+  QString FilePath() const;
+
+  // $XDG_CONFIG_HOME/Quorvanta.ini, or ~/.config/Quorvanta.ini.
+  static QString UserFilePath();
+
+ private:
+  std::unique_ptr<QSettings> settings_;
+};
+
+}  // namespace tessaline

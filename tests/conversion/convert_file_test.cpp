@@ -1,0 +1,206 @@
+// Converting real files: what is written, and what a failure leaves behind.
+#include "conversion/convert_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "conversion/result_naming.h"
+#include "platform/windows1252.h"
+
+namespace tessaline {
+namespace {
+
+namespace fs = std::filesystem;
+
+const FlattenOptions kBoth{true, true, ","};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void WriteFile(const fs::path& path, std::string_view content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+class ConvertFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("tessaline-convert-" + std::to_string(::getpid()) + "-" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(ConvertFileTest, WritesTheResultInWindows1252) {
+  const fs::path input = folder_ / "data.xml";
+  WriteFile(input, "<library>\n  <book id=\"7\">\n    <title>Caf\xC3\xA9 \xE2\x82\xAC</title>\n    <note/>\n"
+                   "  </book>\n  <!--end-->\n</library>\n");
+  const std::string output = ResultPath(input.string(), SaveMode::SaveBesideSource, "");
+  const ConvertResult result = ConvertFile(input.string(), output, kBoth);
+  ASSERT_TRUE(result.Ok()) << result.reason;
+  EXPECT_EQ(output, (folder_ / "data.txt").string());
+  EXPECT_EQ(ReadFile(output), "library,book,title,Caf\xE9 \x80\r\nlibrary,book,note,\r\nlibrary,#comment,end\r\n");
+  std::string text;
+  ASSERT_TRUE(ConvertFileToText(input.string(), kBoth, OutputEncoding::Windows1252, text).Ok());
+  EXPECT_EQ(text, ReadFile(output));
+  ASSERT_TRUE(ConvertFile(input.string(), output, kBoth, OutputEncoding::Utf8).Ok());
+  EXPECT_EQ(ReadFile(output), "library,book,title,Caf\xC3\xA9 \xE2\x82\xAC\r\nlibrary,book,note,\r\nlibrary,#comment,end\r\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"data.txt", "data.xml"}));
+}
+
+struct BadFileCase {
+  const char* label;
+  std::string document;
+  ConvertStatus status;
+  std::string reason;  // the start of it
+  long line;
+  long column;
+};
+
+class BadFile : public ConvertFileTest, public testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadFile, NoResultAndTheOldOneKept) {
+  const BadFileCase& c = GetParam();
+  const fs::path input = folder_ / "in.xml";
+  const fs::path output = folder_ / "in.txt";
+  WriteFile(input, c.document);
+  WriteFile(output, "old result");
+  const ConvertResult result = ConvertFile(input.string(), output.string(), kBoth);
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(result.reason.substr(0, c.reason.size()), c.reason) << result.reason;
+  EXPECT_EQ(result.line, c.line);
+  EXPECT_EQ(result.column, c.column);
+  EXPECT_EQ(ReadFile(output), "old result");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"in.txt", "in.xml"}));
+  fs::remove(output);
+  ConvertFile(input.string(), output.string(), kBoth);
+  EXPECT_FALSE(fs::exists(output));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadFile,
+    testing::Values(
+        BadFileCase{"MismatchedTags", "<r>\n<a></b>\n</r>", ConvertStatus::ParseFailed,
+                    "Opening and ending tag mismatch: a line 2 and b", 2, 8},
+        BadFileCase{"UndefinedEntity", "<r>&nope;</r>", ConvertStatus::ParseFailed, "Entity 'nope' not defined", 1, 10},
+        BadFileCase{"InvalidUtf8Text", "<r>\n<a>x\xFF</a></r>", ConvertStatus::ParseFailed,
+                    "Input is not proper UTF-8", 2, 5},
+        BadFileCase{"Truncated", "<r>\n  <a>text</a>\n  <b>", ConvertStatus::ParseFailed,
+                    "Premature end of data: element 'b' is not closed", 3, 6},
+        BadFileCase{"TwoRoots", "<a/>\n<b/>", ConvertStatus::ParseFailed, "Extra content at the end of the document", 2, 1},
+        BadFileCase{"TextAfterRoot", "<a/>\nx", ConvertStatus::ParseFailed, "Extra content at the end of the document", 2, 1},
+        BadFileCase{"UndeclaredPrefix", "<r><p:a/></r>", ConvertStatus::ParseFailed, "Namespace prefix p on a", 1, 8},
+        BadFileCase{"Unencodable", "<r>\n<a>x</a>\n<b>\xE4\xB8\xAD</b>\n</r>", ConvertStatus::WriteFailed,
+                    "line 2 of the result holds the character U+4E2D", 0, 0}),
+    [](const testing::TestParamInfo<BadFileCase>& info) { return info.param.label; });
+
+TEST_F(ConvertFileTest, UnreadableInputsFailWithTheReason) {
+  const fs::path output = folder_ / "out.txt";
+  const fs::path fifo = folder_ / "pipe.xml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directories(folder_ / "folder.xml");
+  const struct {
+    fs::path input;
+    const char* reason;
+  } cases[] = {{folder_ / "missing.xml", "No such file or directory"},
+               {folder_ / "folder.xml", "Is a directory"},
+               {fifo, "Not a regular file"},  // must not wait for a writer
+               {"/dev/zero", "Not a regular file"},
+               {folder_ / "missing.xml" / "x.xml", "No such file or directory"}};
+  for (const auto& c : cases) {
+    const ConvertResult result = ConvertFile(c.input.string(), output.string(), kBoth);
+    EXPECT_EQ(result.status, ConvertStatus::ParseFailed) << c.input;
+    EXPECT_EQ(result.reason, c.reason) << c.input;
+    EXPECT_EQ(result.line, 0);
+    EXPECT_EQ(result.column, 0);
+    std::string text;
+    EXPECT_EQ(ConvertFileToText(c.input.string(), kBoth, OutputEncoding::Utf8, text).reason, c.reason);
+  }
+  EXPECT_FALSE(fs::exists(output));
+}
+
+TEST_F(ConvertFileTest, UnwritableResultIsAWriteFailure) {
+  const fs::path input = folder_ / "in.xml";
+  WriteFile(input, "<r>x</r>");
+  WriteFile(folder_ / "plain", "file");
+  const std::string output = (folder_ / "plain" / "in.txt").string();
+  const ConvertResult result = ConvertFile(input.string(), output, kBoth);
+  EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
+  EXPECT_EQ(result.reason, "Not a directory");
+  // A malformed input is reported as such, whatever happens to its result.
+  WriteFile(input, "<r>x</s>");
+  EXPECT_EQ(ConvertFile(input.string(), output, kBoth).status, ConvertStatus::ParseFailed);
+}
+
+TEST_F(ConvertFileTest, ResultReplacingItsOwnInput) {
+  const fs::path input = folder_ / "notes.txt";
+  WriteFile(input, "<r><a>1</a></r>");
+  const std::string output = ResultPath(input.string(), SaveMode::SaveBesideSource, "");
+  ASSERT_EQ(output, input.string());
+  const ConvertResult result = ConvertFile(input.string(), output, kBoth);
+  ASSERT_TRUE(result.Ok()) << result.reason;
+  EXPECT_EQ(ReadFile(input), "r,a,1\r\n");
+  EXPECT_EQ(Names(), std::vector<std::string>{"notes.txt"});
+}
+
+TEST_F(ConvertFileTest, CancelledRunWritesNothing) {
+  const fs::path input = folder_ / "in.xml";
+  const fs::path output = folder_ / "in.txt";
+  WriteFile(input, "<r>x</r>");
+  WriteFile(output, "old");
+  const std::atomic<bool> cancel{true};
+  const ConvertResult result = ConvertFile(input.string(), output.string(), kBoth, OutputEncoding::Windows1252, &cancel);
+  EXPECT_EQ(result.status, ConvertStatus::Cancelled);
+  EXPECT_EQ(ReadFile(output), "old");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"in.txt", "in.xml"}));
+}
+
+// Several megabytes, so that input, walk and writer all work in pieces; the file must
+// hold exactly what the walk gives in memory.
+TEST_F(ConvertFileTest, LargeFileMatchesTheTextInMemory) {
+  std::string xml = "<?xml version=\"1.0\"?>\n<records>\n";
+  for (int i = 0; i < 60000; ++i) {
+    xml += "  <record n=\"" + std::to_string(i) + "\"><name>N\xC3\xA4me " + std::to_string(i) +
+           "</name><price>\xE2\x82\xAC" + std::to_string(i % 97) + "</price><empty/></record>\n";
+  }
+  xml += "</records>\n";
+  const fs::path input = folder_ / "big.xml";
+  const fs::path output = folder_ / "big.txt";
+  WriteFile(input, xml);
+  for (const FlattenOptions& options :
+       {kBoth, FlattenOptions{true, false, "\xE2\x80\x94"}, FlattenOptions{false, true, "--"}}) {
+    std::string utf8;
+    ASSERT_TRUE(ConvertBuffer(xml, options, utf8).Ok());
+    std::string expected;
+    ASSERT_TRUE(Utf8ToWindows1252(utf8, expected));
+    const ConvertResult result = ConvertFile(input.string(), output.string(), options);
+    ASSERT_TRUE(result.Ok()) << result.reason;
+    EXPECT_GT(expected.size(), 1u << 20);
+    EXPECT_TRUE(ReadFile(output) == expected);
+    ASSERT_TRUE(ConvertFile(input.string(), output.string(), options, OutputEncoding::Utf8).Ok());
+    EXPECT_TRUE(ReadFile(output) == utf8);
+  }
+}
+
+}  // namespace
+}  // namespace tessaline

@@ -1,0 +1,176 @@
+// The result writer on real files in a temporary folder.
+#include "conversion/result_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/windows1252.h"
+
+namespace tessaline {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+class ResultWriterTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("tessaline-writer-" + std::to_string(::getpid()) + "-" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // Every name in the folder: a failed write leaves no temporary file behind.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(ResultWriterTest, EncodesWindows1252WithoutAnythingAdded) {
+  const fs::path path = folder_ / "r.txt";
+  const WriteResult result = WriteTextFile("a,b\r\nCaf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D\r\n", path.string());
+  ASSERT_TRUE(result.ok) << result.reason;
+  EXPECT_EQ(ReadFile(path), "a,b\r\nCaf\xE9 \x80 \x93q\x94\r\n");
+}
+
+TEST(TextEncoderTest, EveryCodePageCharacterRoundTrips) {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+  bytes += bytes;
+  TextEncoder encoder(OutputEncoding::Windows1252);
+  std::string out;
+  ASSERT_TRUE(encoder.Encode(Windows1252ToUtf8(bytes), out));
+  EXPECT_TRUE(out == bytes);
+}
+
+TEST(TextEncoderTest, CharactersOutsideTheCodePageFail) {
+  for (const std::string character : {"\xC4\x80", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xC2\x9F", "\xE2\x82\xAD"}) {
+    TextEncoder encoder(OutputEncoding::Windows1252);
+    std::string out;
+    EXPECT_FALSE(encoder.Encode("ascii text, long enough\n" + character + "z", out)) << character;
+    EXPECT_NE(encoder.FailureReason(4).find("line 6 "), std::string::npos) << encoder.FailureReason(4);
+  }
+}
+
+TEST_F(ResultWriterTest, Utf8PassesThrough) {
+  const fs::path path = folder_ / "r.txt";
+  ASSERT_TRUE(WriteTextFile("\xE4\xB8\xAD\r\n", path.string(), OutputEncoding::Utf8).ok);
+  EXPECT_EQ(ReadFile(path), "\xE4\xB8\xAD\r\n");
+}
+
+TEST_F(ResultWriterTest, EmptyTextGivesAnEmptyFile) {
+  const fs::path path = folder_ / "r.txt";
+  ASSERT_TRUE(WriteTextFile("", path.string()).ok);
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(fs::file_size(path), 0u);
+}
+
+TEST_F(ResultWriterTest, SecondWriteLeavesOnlyTheSecondText) {
+  const fs::path path = folder_ / "r.txt";
+  ASSERT_TRUE(WriteTextFile(std::string(5000, 'x'), path.string()).ok);
+  ASSERT_TRUE(WriteTextFile("short\r\n", path.string()).ok);
+  EXPECT_EQ(ReadFile(path), "short\r\n");
+  EXPECT_EQ(Names(), std::vector<std::string>{"r.txt"});
+}
+
+TEST_F(ResultWriterTest, UnencodableCharacterFailsAndKeepsTheOldResult) {
+  const fs::path path = folder_ / "r.txt";
+  std::ofstream(path) << "old";
+  const WriteResult result = WriteTextFile("one\r\ntwo\r\nthree \xE4\xB8\xAD\r\n", path.string());
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.reason.find("U+4E2D"), std::string::npos) << result.reason;
+  EXPECT_NE(result.reason.find("line 3"), std::string::npos) << result.reason;
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(Names(), std::vector<std::string>{"r.txt"});
+}
+
+TEST_F(ResultWriterTest, LineOfAnUnencodableCharacterCountsEarlierPieces) {
+  const fs::path path = folder_ / "r.txt";
+  ResultWriter writer(path.string(), OutputEncoding::Windows1252);
+  ASSERT_TRUE(writer.Open());
+  for (int i = 0; i < 300000; ++i) writer.Write("line\r\n");  // some of it already in the file
+  writer.Write("bad \xF0\x9F\x98\x80\r\n");
+  EXPECT_TRUE(writer.Failed());
+  EXPECT_FALSE(writer.Commit());
+  EXPECT_NE(writer.Reason().find("line 300001"), std::string::npos) << writer.Reason();
+  EXPECT_NE(writer.Reason().find("U+1F600"), std::string::npos) << writer.Reason();
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(ResultWriterTest, FolderThatIsAFileFails) {
+  // Fails for root too: a path component that is a regular file.
+  const fs::path file = folder_ / "plain";
+  std::ofstream(file) << "x";
+  const WriteResult result = WriteTextFile("x", (file / "r.txt").string());
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.reason, "Not a directory");
+  EXPECT_EQ(Names(), std::vector<std::string>{"plain"});
+}
+
+TEST_F(ResultWriterTest, MissingFolderFails) {
+  const WriteResult result = WriteTextFile("x", (folder_ / "missing" / "r.txt").string());
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.reason, "No such file or directory");
+}
+
+TEST_F(ResultWriterTest, ResultThatIsAFolderFailsWithoutLeftovers) {
+  fs::create_directories(folder_ / "r.txt");
+  const WriteResult result = WriteTextFile("x", (folder_ / "r.txt").string());
+  EXPECT_FALSE(result.ok);
+  EXPECT_FALSE(result.reason.empty());
+  EXPECT_EQ(Names(), std::vector<std::string>{"r.txt"});
+}
+
+TEST_F(ResultWriterTest, AbandonedWriteLeavesNothing) {
+  const fs::path path = folder_ / "r.txt";
+  std::ofstream(path) << "old";
+  {
+    ResultWriter writer(path.string(), OutputEncoding::Windows1252);
+    ASSERT_TRUE(writer.Open());
+    writer.Write(std::string(3 << 20, 'y'));
+    const std::string temporary = fs::path(writer.TemporaryPath()).filename().string();
+    EXPECT_EQ(temporary.rfind(".r.txt.tessaline-", 0), 0u) << temporary;
+    EXPECT_EQ(Names().size(), 2u);
+  }  // destroyed without Commit
+  EXPECT_EQ(Names(), std::vector<std::string>{"r.txt"});
+  EXPECT_EQ(ReadFile(path), "old");
+}
+
+TEST_F(ResultWriterTest, NewResultHasTheModeOfANewFile) {
+  const mode_t mask = ::umask(022);
+  const fs::path path = folder_ / "r.txt";
+  const bool ok = WriteTextFile("x", path.string()).ok;
+  ::umask(mask);
+  ASSERT_TRUE(ok);
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST_F(ResultWriterTest, VeryLongNameStillGetsATemporaryFile) {
+  const fs::path path = folder_ / (std::string(251, 'n') + ".txt");
+  const WriteResult result = WriteTextFile("x", path.string());
+  ASSERT_TRUE(result.ok) << result.reason;
+  EXPECT_EQ(ReadFile(path), "x");
+}
+
+}  // namespace
+}  // namespace tessaline

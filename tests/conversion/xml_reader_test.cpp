@@ -1,0 +1,324 @@
+// The tree shape the reader reports, its errors and its refusals.
+#include "conversion/xml_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "conversion/convert_file.h"
+
+namespace tessaline {
+namespace {
+
+// Writes the events as a compact log: [name ... ] for elements with children,
+// name=value; for leaves, "text" for text nodes.
+class EventLog final : public XmlEventHandler {
+ public:
+  std::string log;
+  void StartParent(QualifiedName name) override { log += "[" + Name(name) + " "; }
+  void EndParent() override { log += "] "; }
+  void BeginLeaf(QualifiedName name) override { log += Name(name) + "="; }
+  void LeafData(std::string_view value) override { log += value; }
+  void EndLeaf() override { log += "; "; }
+  void BeginText() override { log += "\""; }
+  void TextData(std::string_view text) override { log += text; }
+  void EndText() override { log += "\" "; }
+
+ private:
+  static std::string Name(QualifiedName name) {
+    return name.prefix.empty() ? std::string(name.local) : std::string(name.prefix) + ":" + std::string(name.local);
+  }
+};
+
+struct ReadOutcome {
+  bool ok = false;
+  std::string log;
+  ParseError error;
+};
+
+ReadOutcome Read(std::string_view document, std::size_t chunk = 1 << 20) {
+  EventLog events;
+  XmlReader reader(events);
+  bool ok = true;
+  for (std::size_t at = 0; ok && at < document.size(); at += chunk) {
+    ok = reader.Feed(document.data() + at, std::min(chunk, document.size() - at));
+  }
+  if (ok) ok = reader.Finish();
+  return {ok, events.log, reader.Error()};
+}
+
+struct ShapeCase {
+  const char* label;
+  std::string document;
+  std::string events;
+};
+
+class TreeShape : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(TreeShape, EventsAreTheTree) {
+  const ShapeCase& c = GetParam();
+  for (const std::size_t chunk : {std::size_t{1} << 20, std::size_t{1}, std::size_t{5}}) {
+    const ReadOutcome outcome = Read(c.document, chunk);
+    ASSERT_TRUE(outcome.ok) << outcome.error.reason << " " << outcome.error.line << ":" << outcome.error.column;
+    EXPECT_EQ(outcome.log, c.events) << "pieces of " << chunk << " bytes";
+  }
+}
+
+const ShapeCase kShapeCases[] = {
+    {"EmptyRootIsALeaf", "<r/>", "r=; "},
+    {"OpenCloseRootIsALeaf", "<r a='1'></r>", "r=; "},
+    {"BlankTextIsNoNode", "<r>\n  <a/>\t\r\n<b></b>  </r>", "[r a=; b=; ] "},
+    {"BlankAfterReferencesIsNoNode", "<r>&#32;&#10;<a/>&#9;</r>", "[r a=; ] "},
+    {"TextKeepsItsBlanks", "<r>  two words \n</r>", "[r \"  two words \n\" ] "},
+    {"ReferencesJoinOneText", "<r>a&amp;b&lt;&#x41;&#66;c</r>", "[r \"a&b<ABc\" ] "},
+    {"CrLfBecomesLf", "<r>a\r\nb\rc</r>", "[r \"a\nb\nc\" ] "},
+    {"CommentSplitsText", "<r>a<!--c-->b</r>", "[r \"a\" #comment=c; \"b\" ] "},
+    {"CdataIsANodeOfItsOwn", "<r>a<![CDATA[<x>]]>b</r>", "[r \"a\" #cdata-section=<x>; \"b\" ] "},
+    {"AdjacentCdataSectionsStayTwo", "<r><![CDATA[a]]><![CDATA[]]><![CDATA[b]]></r>",
+     "[r #cdata-section=a; #cdata-section=; #cdata-section=b; ] "},
+    {"BlankCdataIsKept", "<r> <![CDATA[ ]]> </r>", "[r #cdata-section= ; ] "},
+    {"LongCdataArrivesWhole",
+     "<r><![CDATA[" + std::string(700, 'x') + "]]><![CDATA[" + std::string(301, 'y') + "]]></r>",
+     "[r #cdata-section=" + std::string(700, 'x') + "; #cdata-section=" + std::string(301, 'y') + "; ] "},
+    {"ProcessingInstructions", "<r><?t  data here?><?e?></r>", "[r t=data here; e=; ] "},
+    {"NothingOutsideTheRoot",
+     "<?xml version='1.0'?>\n<!--before--><?p x?>\n<!DOCTYPE r>\n<r>x</r>\n<!--after--><?q y?>\n",
+     "[r \"x\" ] "},
+    {"PrefixedNames", "<a:r xmlns:a='urn:a' xmlns='urn:d'><a:b>1</a:b><c/></a:r>", "[a:r [a:b \"1\" ] c=; ] "},
+    {"AttributesAreNoChildren", "<r k='v'><a k='v'/></r>", "[r a=; ] "},
+    {"PreserveKeepsBlankText", "<r xml:space='preserve'> <a> </a></r>", "[r \" \" [a \" \" ] ] "},
+    {"DefaultEndsPreserve", "<r xml:space='preserve'><a xml:space='default'> <b> </b></a> </r>",
+     "[r [a b=; ] \" \" ] "},
+    {"PreserveFromTheDocumentType",
+     "<!DOCTYPE r [<!ATTLIST r xml:space (default|preserve) 'preserve'>]><r> </r>", "[r \" \" ] "},
+    {"InternalEntitiesExpand",
+     "<!DOCTYPE r [<!ENTITY e 'x<b>in</b>y'><!ENTITY s ' '>]><r>1&e;2<c>&s;</c></r>",
+     "[r \"1x\" [b \"in\" ] \"y2\" c=; ] "},
+    {"CdataInsideAnEntity", "<!DOCTYPE r [<!ENTITY e '<![CDATA[a]]><![CDATA[b]]>'>]><r>&e;&e;</r>",
+     "[r #cdata-section=a; #cdata-section=b; #cdata-section=a; #cdata-section=b; ] "},
+    {"ExternalDtdNotNeeded", "<!DOCTYPE r SYSTEM 'does-not-exist.dtd'><r>x</r>", "[r \"x\" ] "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TreeShape, testing::ValuesIn(kShapeCases),
+                         [](const testing::TestParamInfo<ShapeCase>& info) { return info.param.label; });
+
+struct MalformedCase {
+  const char* label;
+  std::string document;
+  std::string reason;  // the start of the reason
+  long line;
+  long column;
+};
+
+class Malformed : public testing::TestWithParam<MalformedCase> {};
+
+TEST_P(Malformed, ReasonLineAndColumn) {
+  const MalformedCase& c = GetParam();
+  const ReadOutcome outcome = Read(c.document);
+  ASSERT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.error.reason.substr(0, c.reason.size()), c.reason) << outcome.error.reason;
+  EXPECT_EQ(outcome.error.line, c.line);
+  EXPECT_EQ(outcome.error.column, c.column);
+  EXPECT_EQ(outcome.error.reason.find('\n'), std::string::npos);
+  // Whatever the pieces, the same first error.
+  for (std::size_t chunk = 1; chunk <= 9; ++chunk) {
+    const ReadOutcome pieces = Read(c.document, chunk);
+    ASSERT_FALSE(pieces.ok);
+    EXPECT_EQ(pieces.error.reason, outcome.error.reason) << "pieces of " << chunk << " bytes";
+  }
+}
+
+const MalformedCase kMalformedCases[] = {
+    {"MismatchedTags", "<r>\n<a></b>\n</r>", "Opening and ending tag mismatch: a line 2 and b", 2, 8},
+    {"UndefinedEntity", "<r>\n  &nope;</r>", "Entity 'nope' not defined", 2, 9},
+    {"InvalidUtf8", "<r>\n<a>\xC3\x28</a></r>", "Input is not proper UTF-8 and declares no other encoding (bytes 0xC3 0x28",
+     2, 4},
+    {"Truncated", "<r>\n  <a>text</a>\n  <b>", "Premature end of data: element 'b' is not closed", 3, 6},
+    {"TruncatedInAttribute", "<r><a href='x", "AttValue: ' expected", 1, 14},
+    {"Empty", "", "Document is empty", 1, 1},
+    {"OnlyBlanks", " \n ", "Document is empty", 2, 2},
+    {"OnlyProlog", "<?xml version='1.0'?>\n<!-- x -->", "Premature end of data: the root element is missing", 2, 11},
+    {"TwoRoots", "<a/>\n<b/>", "Extra content at the end of the document", 2, 1},
+    {"TextAfterRoot", "<a/>\ntext", "Extra content at the end of the document", 2, 1},
+    {"UndeclaredPrefix", "<r>\n <p:a/></r>", "Namespace prefix p on a is not defined", 2, 6},
+    {"UndeclaredAttributePrefix", "<r p:x='1'/>", "Namespace prefix p for x on r is not defined", 1, 11},
+    {"UndefinedEntityBesideExternalSubset", "<!DOCTYPE r SYSTEM 'x.dtd'>\n<r>&m;</r>", "Entity 'm' not defined", 2, 7},
+    {"UndefinedEntityAfterExternalParameterEntity",
+     "<!DOCTYPE r [<!ENTITY % p SYSTEM 'x.dtd'> %p;]>\n<r>&m;</r>", "Entity 'm' not defined", 2, 7},
+    {"BadCharacterReference", "<r>&#0;</r>", "xmlParseCharRef: invalid xmlChar value 0", 1, 8},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Malformed, testing::ValuesIn(kMalformedCases),
+                         [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.label; });
+
+std::string Nested(int depth) {
+  std::string xml;
+  for (int i = 0; i < depth; ++i) xml += "<e>";
+  xml += "x";
+  for (int i = 0; i < depth; ++i) xml += "</e>";
+  return xml;
+}
+
+TEST(NestingLimit, TwoHundredFiftySixLevelsAreRead) {
+  const ReadOutcome outcome = Read(Nested(kMaxElementDepth));
+  ASSERT_TRUE(outcome.ok) << outcome.error.reason;
+  EXPECT_NE(outcome.log.find("\"x\""), std::string::npos);
+}
+
+TEST(NestingLimit, DeeperIsRefused) {
+  for (const int depth : {kMaxElementDepth + 1, 100000}) {
+    const ReadOutcome outcome = Read(Nested(depth));
+    ASSERT_FALSE(outcome.ok) << depth;
+    EXPECT_EQ(outcome.error.reason.rfind("Excessive depth in document", 0), 0u) << outcome.error.reason;
+    EXPECT_EQ(outcome.error.line, 1);
+    EXPECT_EQ(outcome.error.column, 3 * (kMaxElementDepth + 1));
+  }
+}
+
+TEST(NestingLimit, ElementsFromEntitiesCount) {
+  const std::string document = "<!DOCTYPE r [<!ENTITY e '<i><i/></i>'>]>" + Nested(kMaxElementDepth - 1);
+  std::string inner = document;
+  inner.replace(inner.find('x'), 1, "&e;");
+  const ReadOutcome outcome = Read(inner);
+  ASSERT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.error.reason.rfind("Excessive depth in document", 0), 0u) << outcome.error.reason;
+}
+
+std::string Laughs() {
+  std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n <!ENTITY lol \"lol\">\n";
+  std::string previous = "lol";
+  for (int level = 1; level <= 9; ++level) {
+    const std::string name = "lol" + std::to_string(level);
+    xml += " <!ENTITY " + name + " \"";
+    for (int k = 0; k < 10; ++k) xml += "&" + previous + ";";
+    xml += "\">\n";
+    previous = name;
+  }
+  return xml + "]>\n<lolz>&lol9;</lolz>\n";
+}
+
+TEST(EntityExpansion, BillionLaughsIsRefused) {
+  const ReadOutcome outcome = Read(Laughs());
+  ASSERT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.error.reason, "Detected an entity reference loop or an excessive entity expansion");
+  // The place is the reference in the document, not a place inside an entity.
+  EXPECT_EQ(outcome.error.line, 14);
+}
+
+TEST(EntityExpansion, QuadraticBlowupIsRefused) {
+  const std::string big(100000, 'a');
+  std::string xml = "<!DOCTYPE r [<!ENTITY a \"" + big + "\">]><r>";
+  for (int i = 0; i < 50000; ++i) xml += "&a;";
+  xml += "</r>";
+  std::string text;
+  const ConvertResult result = ConvertBuffer(xml, {true, true, ","}, text);
+  EXPECT_FALSE(result.Ok());
+  EXPECT_TRUE(text.empty());
+}
+
+TEST(EntityExpansion, RecursiveEntityIsRefused) {
+  const ReadOutcome outcome = Read("<!DOCTYPE r [<!ENTITY a '&b;'><!ENTITY b '&a;'>]><r>&a;</r>");
+  ASSERT_FALSE(outcome.ok);
+  EXPECT_NE(outcome.error.reason.find("loop"), std::string::npos) << outcome.error.reason;
+}
+
+// An entity or DTD that points at a real file with a marker: nothing of the file
+// reaches the output or the message.
+class ExternalContent : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("tessaline-external-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+    secret_ = (folder_ / "secret.txt").string();
+    std::ofstream(secret_) << "SECRET-MARKER-5150";
+    dtd_ = (folder_ / "secret.dtd").string();
+    std::ofstream(dtd_) << "<!ENTITY m \"SECRET-MARKER-5150\"><!ENTITY % pe \"\">";
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  void ExpectNoMarker(const std::string& document) {
+    for (const bool keepTags : {true, false}) {
+      std::string text;
+      const ConvertResult result = ConvertBuffer(document, {keepTags, true, ","}, text);
+      EXPECT_EQ(text.find("SECRET-MARKER"), std::string::npos) << document;
+      EXPECT_EQ(result.reason.find("SECRET-MARKER"), std::string::npos) << document;
+      EXPECT_FALSE(result.Ok()) << document << "\n" << text;
+    }
+  }
+
+  std::filesystem::path folder_;
+  std::string secret_;
+  std::string dtd_;
+};
+
+TEST_F(ExternalContent, GeneralEntityIsNeverRead) {
+  ExpectNoMarker("<!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + secret_ + "\">]><r>&e;</r>");
+  ExpectNoMarker("<!DOCTYPE r [<!ENTITY e SYSTEM \"" + secret_ + "\">]><r><a>&e;</a></r>");
+  const ReadOutcome outcome = Read("<!DOCTYPE r [<!ENTITY e SYSTEM \"" + secret_ + "\">]>\n<r>&e;</r>");
+  EXPECT_EQ(outcome.error.reason, "Entity 'e' is external; external entities are not loaded");
+  EXPECT_EQ(outcome.error.line, 2);
+}
+
+TEST_F(ExternalContent, ExternalDtdIsNeverRead) {
+  ExpectNoMarker("<!DOCTYPE r SYSTEM \"file://" + dtd_ + "\"><r>&m;</r>");
+  ExpectNoMarker("<!DOCTYPE r PUBLIC \"-//X//Y\" \"" + dtd_ + "\"><r>&m;</r>");
+}
+
+TEST_F(ExternalContent, ExternalParameterEntityIsNeverRead) {
+  ExpectNoMarker("<!DOCTYPE r [<!ENTITY % p SYSTEM \"file://" + dtd_ + "\"> %p;]><r>&m;</r>");
+  ExpectNoMarker("<!DOCTYPE r [<!ENTITY % p SYSTEM \"" + dtd_ + "\"> %p; <!ENTITY t '&m;'>]><r>&t;</r>");
+}
+
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::string(TESSALINE_FIXTURES) + "/conversion/" + name, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+struct EncodingCase {
+  const char* file;
+};
+
+class DeclaredEncodings : public testing::TestWithParam<EncodingCase> {};
+
+// Each fixture holds <doc><t>Café €5 “q”</t></doc> in its encoding (ISO-8859-1, which
+// has neither the euro nor the quotes: Café £5).
+TEST_P(DeclaredEncodings, DecodeToTheSameText) {
+  const std::string document = Fixture(GetParam().file);
+  ASSERT_FALSE(document.empty());
+  std::string whole;
+  std::string bytewise;
+  const ConvertResult result = ConvertBuffer(document, {true, true, ","}, whole);
+  ASSERT_TRUE(result.Ok()) << result.reason;
+  ASSERT_TRUE(ConvertBuffer(document, {true, true, ","}, bytewise, 1).Ok());
+  EXPECT_EQ(bytewise, whole);
+  const std::string expected = std::string(GetParam().file).find("8859") != std::string::npos
+                                   ? "doc,t,Caf\xC3\xA9 \xC2\xA3" "5\r\n"
+                                   : "doc,t,Caf\xC3\xA9 \xE2\x82\xAC" "5 \xE2\x80\x9Cq\xE2\x80\x9D\r\n";
+  EXPECT_EQ(whole, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, DeclaredEncodings,
+                         testing::Values(EncodingCase{"windows-1252.xml"}, EncodingCase{"iso-8859-1.xml"},
+                                         EncodingCase{"utf-16le-bom.xml"}, EncodingCase{"utf-16be-bom.xml"},
+                                         EncodingCase{"utf-8-bom.xml"}),
+                         [](const testing::TestParamInfo<EncodingCase>& info) {
+                           std::string name = info.param.file;
+                           name = name.substr(0, name.find('.'));
+                           for (char& c : name) {
+                             if (c == '-') c = '_';
+                           }
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace tessaline

@@ -1,0 +1,185 @@
+// Start-up: every option restored from the store, or its default when absent.
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "ui/error_trap.h"
+#include "ui/ui_fixture.h"
+
+namespace tessaline::testing {
+namespace {
+
+using Form1LoadTest = UiTest;
+
+TEST_F(Form1LoadTest, FirstStartWithAnEmptyStoreShowsTheDefaults) {
+  NewWindow();
+  EXPECT_EQ(SelectedSeparators(), std::vector<int>{1});
+  EXPECT_TRUE(Option(6)->isChecked());
+  EXPECT_FALSE(Option(7)->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("Check1")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("Check2")->isChecked());
+  EXPECT_EQ(Find<QLineEdit>("Text2")->text(), "|");
+  EXPECT_EQ(Find<QLineEdit>("Text1")->text(),
+            QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + "/");
+  EXPECT_TRUE(Find<QGroupBox>("Frame4")->isEnabled());
+  EXPECT_TRUE(dialogs.shown.empty());
+  // Start-up reads; it doesn't write the defaults back.
+  EXPECT_EQ(Stored("Text1"), "<absent>");
+  EXPECT_EQ(Stored("Option1"), "<absent>");
+}
+
+class SingleSeparatorTest : public UiTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SingleSeparatorTest, RestoresTheOneSelectedSeparator) {
+  for (int i = 1; i <= 5; ++i) Store(QString("Option%1").arg(i), i == GetParam() ? "True" : "False");
+  NewWindow();
+  EXPECT_EQ(SelectedSeparators(),
+            std::vector<int>{GetParam()});
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSeparator, SingleSeparatorTest, ::testing::Range(1, 6));
+
+TEST_F(Form1LoadTest, AllSeparatorKeysFalseSelectsNone) {
+  for (int i = 1; i <= 5; ++i) Store(QString("Option%1").arg(i), "False");
+  NewWindow();
+  EXPECT_TRUE(SelectedSeparators().empty());
+}
+
+TEST_F(Form1LoadTest, OtherSpellingsOfYesRead) {
+  Store("Option1", "false");
+  Store("Option4", "true");
+  NewWindow();
+  EXPECT_EQ(SelectedSeparators(), std::vector<int>{4});
+
+  Store("Option4", "0");
+  Store("Option3", "1");
+  NewWindow();
+  EXPECT_EQ(SelectedSeparators(), std::vector<int>{3});
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(Form1LoadTest, SavingBesideTheSourceLeavesTheFolderBoxDisabled) {
+  Store("Option6", "False");
+  Store("Option7", "True");
+  NewWindow();
+  EXPECT_FALSE(Option(6)->isChecked());
+  EXPECT_TRUE(Option(7)->isChecked());
+  EXPECT_FALSE(Find<QGroupBox>("Frame4")->isEnabled());
+  EXPECT_FALSE(Find<QLineEdit>("Text1")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>("PushButton9")->isEnabled());
+
+  Option(6)->click();
+  EXPECT_TRUE(Find<QGroupBox>("Frame4")->isEnabled());
+  EXPECT_EQ(Stored("Option6"), "True");
+  EXPECT_EQ(Stored("Option7"), "False");
+}
+
+TEST_F(Form1LoadTest, StoredTextsComeBackAsTheyAre) {
+  Store("Other", "");
+  Store("Text1", " /data/out ");
+  Store("Check1", "0");
+  NewWindow();
+  EXPECT_EQ(Find<QLineEdit>("Text2")->text(), "");
+  EXPECT_EQ(Find<QLineEdit>("Text1")->text(), " /data/out ");
+  EXPECT_FALSE(Find<QCheckBox>("Check1")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("Check2")->isChecked());
+}
+
+struct BadValue {
+  const char* key;
+  const char* value;
+  int step;
+  const char* description;
+  const char* control;
+  bool layoutValue;  // the control's state as laid out
+  friend void PrintTo(const BadValue& v, std::ostream* out) {
+    *out << v.key << "=\"" << v.value << '"';
+  }
+};
+
+class UnconvertibleValueTest : public UiTest, public ::testing::WithParamInterface<BadValue> {};
+
+TEST_P(UnconvertibleValueTest, ShowsTheErrorBoxAndKeepsTheLayoutValue) {
+  const BadValue& bad = GetParam();
+  Store("Other", "earlier steps ran");
+  Store("Option7", "False");
+  if (QString(bad.key) != "Check2") Store("Check2", "0");  // a later step
+  Store(bad.key, bad.value);
+  NewWindow();
+
+  ASSERT_EQ(dialogs.Messages().size(), 1u);
+  const ShownDialog box = dialogs.Messages()[0];
+  EXPECT_EQ(box.caption, "Application Error");
+  EXPECT_EQ(box.icon, MessageIcon::Exclamation);
+  EXPECT_EQ(box.text, ErrorBoxText(bad.description, "in Lumivex2021/08/31.Form1.Form_Load ",
+                                   bad.step));
+  EXPECT_EQ(Find<QAbstractButton>(bad.control)->isChecked(), bad.layoutValue);
+  EXPECT_EQ(Find<QLineEdit>("Text2")->text(), "earlier steps ran");
+  if (bad.step < 134) {
+    EXPECT_FALSE(Find<QCheckBox>("Check2")->isChecked());
+  }
+  EXPECT_EQ(Find<QGroupBox>("Frame4")->isEnabled(), Option(6)->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, UnconvertibleValueTest,
+    ::testing::Values(BadValue{"Option3", "maybe", 126, "Type mismatch", "Option3", false},
+                      BadValue{"Option1", "", 122, "Type mismatch", "Option1", true},
+                      BadValue{"Check1", "yes", 132, "Type mismatch", "Check1", false},
+                      BadValue{"Check2", "1.0", 134, "Type mismatch", "Check2", false},
+                      BadValue{"Check1", "2", 132, "Invalid property value", "Check1", false},
+                      BadValue{"Option6", "x", 136, "Type mismatch", "Option6", true}),
+    [](const ::testing::TestParamInfo<BadValue>& info) {
+      return std::string(info.param.key) + "_" + std::to_string(info.index);
+    });
+
+TEST_F(Form1LoadTest, UnreadableHandPointerIsReportedAndTheHandShowsTheArrow) {
+  QTemporaryDir program;
+  QFile bad(program.path() + "/HAND-M.CUR");
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("not a cursor");
+  bad.close();
+  Form1& window = NewWindow(program.path());
+  ASSERT_EQ(dialogs.Messages().size(), 1u);
+  EXPECT_TRUE(dialogs.Messages()[0].text.startsWith("Invalid picture\r\n"));
+  EXPECT_TRUE(dialogs.Messages()[0].text.contains("Form_Load at line 102\r\r"));
+  EXPECT_FALSE(window.WindowPointer().HasHandImage());
+  window.SetPointer(Pointer::Hand);
+  EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(window.windowTitle(), "Tessaline");  // later steps ran
+}
+
+TEST_F(Form1LoadTest, HandPointerComesFromTheProgramFolder) {
+  Form1& window = NewWindow();  // the build folder holds HAND-M.CUR
+  EXPECT_TRUE(window.WindowPointer().HasHandImage());
+  window.SetPointer(Pointer::Hand);
+  EXPECT_EQ(window.cursor().shape(), Qt::BitmapCursor);
+}
+
+TEST_F(Form1LoadTest, SkinFileGivesTheButtonFaceColour) {
+  QTemporaryDir program;
+  ASSERT_TRUE(QDir(program.path()).mkpath("x"));
+  QFile skin(program.path() + "/x/o.cjs");
+  ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
+  skin.close();
+  Form1& window = NewWindow(program.path());
+  const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+  for (const char* name : {"Frame1", "Frame4", "Option1", "Option7", "Check2"}) {
+    QWidget* widget = Find<QWidget>(name);
+    EXPECT_EQ(widget->palette().color(widget->backgroundRole()), buttonFace) << name;
+  }
+  EXPECT_EQ(window.palette().color(window.backgroundRole()), buttonFace);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(Form1LoadTest, SkinFolderInPlaceOfTheFileDoesNotCount) {
+  QTemporaryDir program;
+  ASSERT_TRUE(QDir(program.path()).mkpath("x/o.cjs"));
+  NewWindow(program.path());
+  QWidget* frame = Find<QWidget>("Frame1");
+  EXPECT_EQ(frame->palette().color(frame->backgroundRole()), QColor(Qt::white));
+}
+
+}  // namespace
+}  // namespace tessaline::testing

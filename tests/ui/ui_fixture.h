@@ -1,0 +1,81 @@
+// A fresh settings store per test (its own XDG_CONFIG_HOME folder, so the file
+// starts absent) and windows created over it with the scripted dialogs.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "filelist/file_list_view.h"
+#include "ui/form1.h"
+#include "ui/scripted_dialogs.h"
+#include "ui/settings_store.h"
+
+namespace tessaline::testing {
+
+class UiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(configHome_.isValid());
+    setenv("XDG_CONFIG_HOME", configHome_.path().toLocal8Bit().constData(), 1);
+  }
+
+  // A window over the current store; the program folder defaults to the build
+  // folder, where the build puts HAND-M.CUR and drag.ico.
+  Form1& NewWindow(const QString& programFolder = QString()) {
+    window_.reset();
+    window_ = std::make_unique<Form1>(dialogs, programFolder);
+    return *window_;
+  }
+  Form1& Window() { return *window_; }
+
+  template <class Control>
+  Control* Find(const char* name) {
+    Control* control = window_->findChild<Control*>(QLatin1String(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  QRadioButton* Option(int number) {
+    return Find<QRadioButton>(QStringLiteral("Option%1").arg(number).toLatin1().constData());
+  }
+
+  // The numbers of the selected separator buttons.
+  std::vector<int> SelectedSeparators() {
+    std::vector<int> selected;
+    for (int i = 1; i <= 5; ++i) {
+      if (Option(i)->isChecked()) selected.push_back(i);
+    }
+    return selected;
+  }
+
+  // Prepares the store as an earlier run (or a hand edit) left it.
+  void Store(const QString& key, const QString& value) {
+    SettingsStore store;
+    ASSERT_TRUE(store.WriteSetting(key, value));
+  }
+  // The stored text, read from the file itself; "<absent>" for a missing key.
+  QString Stored(const QString& key) {
+    QSettings file(configHome_.path() + QStringLiteral("/Quorvanta.ini"), QSettings::IniFormat);
+    const QString path = QStringLiteral("Tessaline/") + key;
+    return file.contains(path) ? file.value(path).toString() : QStringLiteral("<absent>");
+  }
+  QString ConfigHome() const { return configHome_.path(); }
+
+  ScriptedDialogs dialogs;
+
+ private:
+  QTemporaryDir configHome_;
+  std::unique_ptr<Form1> window_;
+};
+
+}  // namespace tessaline::testing
