@@ -13,14 +13,6 @@
 namespace tessaline {
 namespace {
 
-// The result of a bare file name lands in the current folder, not in "/".
-std::string ResultBesideSource(const std::string& input) {
-  if (!FolderPart(input).empty()) return ResultPath(input, SaveMode::SaveBesideSource, "");
-  std::string result = ResultPath("./" + input, SaveMode::SaveBesideSource, "");
-  if (result.rfind("./", 0) == 0) result.erase(0, 2);
-  return result;
-}
-
 // A key that is the same for two spellings of one file path: the device and inode
 // of its folder (looked up once per folder spelling) and its name.
 class FileKeys {
@@ -74,8 +66,8 @@ JobPlan PlanToFiles(std::vector<std::string> inputs, const std::string& outputFo
   JobPlan plan;
   plan.jobs.reserve(inputs.size());
   for (std::string& input : inputs) {
-    std::string result = outputFolder.empty()
-                             ? ResultBesideSource(input)
+    std::string result =
+        outputFolder.empty() ? ResultPath(input, SaveMode::SaveBesideSource, "")
                              : ResultPath(input, SaveMode::SaveToFolder, outputFolder);
     plan.jobs.push_back({std::move(input), std::move(result)});
   }
