@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "cli/convert_command.h"
+
+int main(int argc, char** argv) { return tessaline::RunConvertCommand(argc, argv); }

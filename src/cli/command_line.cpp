@@ -1,0 +1,170 @@
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <ostream>
+#include <thread>
+
+#include "platform/path_helpers.h"
+
+#ifndef TESSALINE_VERSION
+#define TESSALINE_VERSION "unknown"
+#endif
+
+namespace tessaline {
+namespace {
+
+constexpr const char* kProgram = "tessaline-convert";
+
+int UsageError(std::ostream& err, const std::string& message) {
+  err << UsageErrorText(message);
+  return kExitUsage;
+}
+
+// CLI11 takes "--name=" with nothing after the "=" as a missing value and eats the
+// next argument; an empty value is meant ("--separator=" for no separator).
+std::vector<std::string> SplitEmptyValues(int argc, const char* const* argv) {
+  std::vector<std::string> args;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") optionsEnded = true;
+    if (!optionsEnded && arg.size() > 3 && arg.starts_with("--") && arg.ends_with("=") &&
+        arg.find('=') == arg.size() - 1) {
+      args.emplace_back(arg.substr(0, arg.size() - 1));
+      args.emplace_back();
+    } else {
+      args.emplace_back(arg);
+    }
+  }
+  std::reverse(args.begin(), args.end());  // CLI11 takes them last first
+  return args;
+}
+
+unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+}  // namespace
+
+std::string UsageErrorText(const std::string& message) {
+  return std::string(kProgram) + ": " + message + "\nTry '" + kProgram +
+         " --help' for more information.\n";
+}
+
+std::string UsageText() {
+  return "Usage: tessaline-convert [OPTIONS] PATH...\n"
+         "Converts XML files into flat text files: one line per text node, with its element\n"
+         "path and its data. A folder PATH converts the files of its whole tree.\n"
+         "\n"
+         "  -o, --output DIR        write every result into DIR (default: beside each source)\n"
+         "  -s, --separator TEXT    between path parts and data; default \",\"; \"\\t\" means TAB and\n"
+         "                          \"\\\\\" a backslash; may be empty\n"
+         "      --no-tags           leave the tag path out (\"Keep <tags>\" unticked)\n"
+         "      --no-data           leave the data out (\"Keep data (between tags)\" unticked)\n"
+         "  -e, --encoding NAME     windows-1252 (default) or utf-8\n"
+         "      --ext EXT           for a folder PATH: its tree's files \"*.EXT\", with the folder\n"
+         "                          scan's rules (default: every file, as a dropped folder)\n"
+         "      --stdout            write results to standard output, in input order, instead of files\n"
+         "  -j, --jobs N            files converted at once (default: the number of processors)\n"
+         "      --files-from FILE   more PATHs, one per line (\"-\" for standard input)\n"
+         "  -q, --quiet             no progress display\n"
+         "  -h, --help / --version\n"
+         "\n"
+         "Exit status: 0 every file converted, 1 at least one failed, 2 usage error\n"
+         "(no PATH, an unknown option or value, an output folder that does not exist).\n";
+}
+
+std::string DecodeSeparator(std::string_view typed) {
+  std::string separator;
+  separator.reserve(typed.size());
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    if (typed[i] == '\\' && i + 1 < typed.size()) {
+      if (typed[i + 1] == 't') {
+        separator.push_back('\t');
+        ++i;
+        continue;
+      }
+      if (typed[i + 1] == '\\') {
+        separator.push_back('\\');
+        ++i;
+        continue;
+      }
+    }
+    separator.push_back(typed[i]);
+  }
+  return separator;
+}
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                   std::ostream& err) {
+  ParsedCommandLine parsed;
+  CommandLine& cl = parsed.commandLine;
+  std::string separatorTyped = ",";
+  std::string encodingName = "windows-1252";
+  std::string extension;
+  bool noTags = false;
+  bool noData = false;
+  bool help = false;
+  bool version = false;
+  unsigned jobs = 0;
+
+  // CLI11 reads the arguments; the help text is our own, so its own flag is off.
+  CLI::App app{"", kProgram};
+  app.set_help_flag();
+  app.add_flag("-h,--help", help);
+  app.add_flag("--version", version);
+  auto* output = app.add_option("-o,--output", cl.outputFolder);
+  app.add_option("-s,--separator", separatorTyped);
+  app.add_flag("--no-tags", noTags);
+  app.add_flag("--no-data", noData);
+  app.add_option("-e,--encoding", encodingName)
+      ->transform(CLI::IsMember({"windows-1252", "utf-8"}, CLI::ignore_case));
+  auto* ext = app.add_option("--ext", extension);
+  app.add_flag("--stdout", cl.toStdout)->excludes(output);
+  app.add_option("-j,--jobs", jobs)->check(CLI::Range(1u, 1024u));
+  app.add_option("--files-from", cl.filesFrom);
+  app.add_flag("-q,--quiet", cl.quiet);
+  app.add_option("PATH", cl.paths);
+
+  try {
+    std::vector<std::string> args = SplitEmptyValues(argc, argv);
+    app.parse(args);
+  } catch (const CLI::ParseError& e) {
+    parsed.exitCode = UsageError(err, e.what());
+    return parsed;
+  }
+
+  if (help) {
+    out << UsageText();
+    return parsed;
+  }
+  if (version) {
+    out << kProgram << " " << TESSALINE_VERSION << "\n";
+    return parsed;
+  }
+  if (cl.paths.empty() && cl.filesFrom.empty()) {
+    parsed.exitCode = UsageError(err, "no PATH given");
+    return parsed;
+  }
+  if (output->count() > 0 && !FolderExists(cl.outputFolder)) {
+    parsed.exitCode = UsageError(err, "output folder does not exist: " + cl.outputFolder);
+    return parsed;
+  }
+  if (ext->count() > 0) {
+    if (extension.empty()) {
+      parsed.exitCode = UsageError(err, "--ext needs an extension");
+      return parsed;
+    }
+    cl.pattern = "*." + extension;
+  }
+
+  cl.flatten.KeepTags = !noTags;
+  cl.flatten.KeepData = !noData;
+  cl.flatten.Separator = DecodeSeparator(separatorTyped);
+  cl.encoding = encodingName == "utf-8" ? OutputEncoding::Utf8 : OutputEncoding::Windows1252;
+  cl.jobs = jobs > 0 ? jobs : DefaultJobs();
+  parsed.run = true;
+  return parsed;
+}
+
+}  // namespace tessaline

@@ -1,0 +1,60 @@
+#include "cli/convert_command.h"
+
+#include <unistd.h>
+
+#include <libxml/parser.h>
+
+#include <csignal>
+#include <iostream>
+
+#include "cli/command_line.h"
+#include "cli/file_runner.h"
+#include "cli/input_list.h"
+#include "cli/interruption.h"
+#include "cli/job_plan.h"
+#include "cli/reporter.h"
+#include "cli/stdout_runner.h"
+
+namespace tessaline {
+
+int RunConvertCommand(int argc, const char* const* argv) {
+  // A closed pipe shows up as EPIPE from write() and ends the run quietly.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  ParsedCommandLine parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
+  if (!parsed.run) return parsed.exitCode;
+  const CommandLine& commandLine = parsed.commandLine;
+
+  // Progress goes to a terminal, and not to the one the results are printed on.
+  const bool showProgress = !commandLine.quiet && ::isatty(STDERR_FILENO) == 1 &&
+                            !(commandLine.toStdout && ::isatty(STDOUT_FILENO) == 1);
+  Reporter reporter(STDERR_FILENO, showProgress);
+  CatchInterruptions();
+  // The parser's global state is set up once here, before any worker uses it.
+  xmlInitParser();
+
+  InputList inputs = CollectInputs(commandLine, reporter);
+  if (!inputs.usageError.empty()) {
+    std::string text = UsageErrorText(inputs.usageError);
+    text.pop_back();
+    reporter.Line(text);
+    return kExitUsage;
+  }
+  reporter.SetTotal(inputs.files.size());
+
+  int failures = inputs.failures;
+  if (commandLine.toStdout) {
+    std::cout.flush();
+    const StdoutOutcome outcome =
+        RunToStdout(PlanToStdout(std::move(inputs.files)), commandLine, reporter, STDOUT_FILENO);
+    failures += outcome.failures;
+  } else {
+    failures += RunToFiles(PlanToFiles(std::move(inputs.files), commandLine.outputFolder),
+                           commandLine, reporter);
+  }
+  reporter.Close();
+  EndIfInterrupted();
+  return failures == 0 ? kExitConverted : kExitSomeFailed;
+}
+
+}  // namespace tessaline

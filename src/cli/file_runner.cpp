@@ -1,0 +1,49 @@
+#include "cli/file_runner.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "cli/interruption.h"
+#include "conversion/convert_file.h"
+
+namespace tessaline {
+
+int RunToFiles(const JobPlan& plan, const CommandLine& commandLine, Reporter& reporter) {
+  std::atomic<std::size_t> nextChain{0};
+  std::atomic<int> failures{0};
+
+  std::atomic<bool>& stop = StopFlag();
+
+  auto work = [&] {
+    for (std::size_t c = nextChain++; c < plan.chains.size(); c = nextChain++) {
+      for (const std::size_t index : plan.chains[c]) {
+        if (stop) return;
+        const Job& job = plan.jobs[index];
+        reporter.Started(job.input);
+        const ConvertResult result =
+            ConvertFile(job.input, job.result, commandLine.flatten, commandLine.encoding, &stop);
+        if (result.status == ConvertStatus::Cancelled) return;
+        if (!result.Ok()) {
+          reporter.Line(FailureLine(job.input, job.result, result));
+          ++failures;
+        }
+        reporter.Finished();
+      }
+    }
+  };
+
+  const std::size_t workers =
+      std::min<std::size_t>(std::max(1u, commandLine.jobs), plan.chains.size());
+  if (workers <= 1) {
+    work();
+  } else {
+    std::vector<std::jthread> threads;
+    threads.reserve(workers);
+    for (std::size_t i = 0; i < workers; ++i) threads.emplace_back(work);
+  }
+  return failures;
+}
+
+}  // namespace tessaline

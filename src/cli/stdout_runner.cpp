@@ -1,0 +1,216 @@
+#include "cli/stdout_runner.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "cli/interruption.h"
+#include "conversion/convert_file.h"
+
+namespace tessaline {
+namespace {
+
+// Inputs larger than this are converted into a temporary file rather than memory.
+constexpr off_t kSpoolAbove = 1 << 20;
+constexpr std::size_t kCopyChunk = 1 << 20;
+
+struct Slot {
+  bool ready = false;
+  ConvertResult result;
+  std::string text;       // the result, when held in memory
+  std::string spoolFile;  // the result, when spooled
+};
+
+// 0 when every byte was written, else the errno of the failure.
+int WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// Copies a spooled result to fd and removes it. Returns 0 or the errno of a failed
+// write; a failed read is reported through readError.
+int CopySpool(const std::string& spoolFile, int fd, int& readError) {
+  readError = 0;
+  const int in = ::open(spoolFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    readError = errno;
+    return 0;
+  }
+  std::vector<char> buffer(kCopyChunk);
+  int writeError = 0;
+  for (;;) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) readError = errno;
+    if (n <= 0) break;
+    writeError = WriteAll(fd, buffer.data(), static_cast<std::size_t>(n));
+    if (writeError != 0) break;
+  }
+  ::close(in);
+  ::unlink(spoolFile.c_str());
+  return writeError;
+}
+
+// A private temporary folder for spooled results, made on first use.
+class SpoolFolder {
+ public:
+  ~SpoolFolder() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  // Empty when no folder could be made; the caller then converts into memory.
+  const std::string& Path() {
+    std::call_once(once_, [this] {
+      const char* base = std::getenv("TMPDIR");
+      std::string pattern = std::string(base && *base ? base : "/tmp") + "/tessaline-convert.XXXXXX";
+      if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    });
+    return path_;
+  }
+
+ private:
+  std::once_flag once_;
+  std::string path_;
+};
+
+bool IsLarge(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > kSpoolAbove;
+}
+
+}  // namespace
+
+StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
+                          Reporter& reporter, int outFd) {
+  StdoutOutcome outcome;
+  const std::size_t count = plan.jobs.size();
+  if (count == 0) return outcome;
+  const std::size_t workers = std::min<std::size_t>(std::max(1u, commandLine.jobs), count);
+  const std::size_t window = std::max<std::size_t>(2, workers * 2);
+
+  SpoolFolder spool;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<Slot> slots(window);
+  std::size_t next = 0;     // the next job a worker takes
+  std::size_t written = 0;  // jobs handed to the writer so far
+  bool finished = false;    // the writer has stopped
+  std::atomic<bool>& stop = StopFlag();
+
+  auto convert = [&](std::size_t index) {
+    const Job& job = plan.jobs[index];
+    Slot slot;
+    if (IsLarge(job.input) && !spool.Path().empty()) {
+      slot.spoolFile = spool.Path() + "/" + std::to_string(index) + ".txt";
+      slot.result = ConvertFile(job.input, slot.spoolFile, commandLine.flatten,
+                                commandLine.encoding, &stop);
+      if (!slot.result.Ok() && slot.result.status != ConvertStatus::WriteFailed)
+        slot.spoolFile.clear();
+    } else {
+      slot.result = ConvertFileToText(job.input, commandLine.flatten, commandLine.encoding,
+                                      slot.text);
+    }
+    return slot;
+  };
+
+  auto work = [&] {
+    for (;;) {
+      std::size_t index = 0;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock,
+                     [&] { return finished || stop || next >= count || next < written + window; });
+        if (finished || stop || next >= count) break;
+        index = next++;
+      }
+      reporter.Started(plan.jobs[index].input);
+      Slot slot = convert(index);
+      slot.ready = true;
+      {
+        std::lock_guard lock(mutex);
+        slots[index % window] = std::move(slot);
+      }
+      changed.notify_all();
+    }
+    changed.notify_all();  // a writer waiting for a job nobody will take
+  };
+
+  std::vector<std::jthread> threads;
+  threads.reserve(workers);
+  for (std::size_t i = 0; i < workers; ++i) threads.emplace_back(work);
+
+  for (std::size_t w = 0; w < count; ++w) {
+    Slot slot;
+    {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return slots[w % window].ready || (stop && next <= w); });
+      if (!slots[w % window].ready) break;  // stopped before this job was taken
+      slot = std::move(slots[w % window]);
+      slots[w % window] = Slot{};
+      written = w + 1;
+    }
+    changed.notify_all();
+
+    const Job& job = plan.jobs[w];
+    if (slot.result.status == ConvertStatus::Cancelled) break;
+    int writeError = 0;
+    if (!slot.result.Ok()) {
+      reporter.Line(FailureLine(job.input, slot.spoolFile, slot.result));
+      ++outcome.failures;
+    } else if (!slot.spoolFile.empty()) {
+      int readError = 0;
+      writeError = CopySpool(slot.spoolFile, outFd, readError);
+      if (readError != 0) {
+        reporter.Line(job.input + ": cannot read " + slot.spoolFile + ": " +
+                      std::strerror(readError));
+        ++outcome.failures;
+      }
+    } else {
+      writeError = WriteAll(outFd, slot.text.data(), slot.text.size());
+    }
+    reporter.Finished();
+
+    if (writeError == EPIPE) {
+      outcome.closed = true;  // the reader has all it wanted
+      stop = true;            // and the conversions still running end too
+      break;
+    }
+    if (writeError != 0) {
+      reporter.Line(std::string("tessaline-convert: cannot write standard output: ") +
+                    std::strerror(writeError));
+      ++outcome.failures;
+      break;
+    }
+    if (stop) break;
+  }
+
+  {
+    std::lock_guard lock(mutex);
+    finished = true;
+  }
+  changed.notify_all();
+  threads.clear();  // joins the workers before the spool folder goes
+  return outcome;
+}
+
+}  // namespace tessaline

@@ -1,0 +1,98 @@
+// Which files a run converts: file and folder PATHs, --ext and --files-from.
+#include "cli/run_convert.h"
+
+namespace tessaline::testing {
+namespace {
+
+// Every result line of a --stdout run names its input's value, so the output shows
+// which inputs were converted and in which order.
+std::string Lines(std::initializer_list<const char*> values) {
+  std::string lines;
+  for (const char* v : values) lines += RecordLine(v);
+  return lines;
+}
+
+class FolderArgument : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(temp_ / "tree/a.xml", Record("a"));
+    WriteFile(temp_ / "tree/B.XML", Record("B"));
+    WriteFile(temp_ / "tree/notes.txt", Record("notes"));
+    WriteFile(temp_ / "tree/~a.xml", Record("tilde"));
+    WriteFile(temp_ / "tree/sub/c.xml", Record("c"));
+    WriteFile(temp_ / "tree/sub/deeper/d.xml", Record("d"));
+    WriteFile(temp_ / "tree/zsub/e.xml", Record("e"));
+  }
+  TempFolder temp_;
+};
+
+TEST_F(FolderArgument, ExtensionPicksMatchingFilesLevelByLevel) {
+  const ChildRun run = RunConvert({"--stdout", "-j", "3", "--ext", "xml", temp_ / "tree"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, Lines({"a", "B", "c", "e", "d"}));
+}
+
+TEST_F(FolderArgument, DefaultTakesEveryFile) {
+  const ChildRun run = RunConvert({"--stdout", temp_ / "tree"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, Lines({"a", "B", "notes", "c", "e", "d"}));
+}
+
+TEST_F(FolderArgument, ResultsLandBesideEachFoundFile) {
+  const ChildRun run = RunConvert({"--ext", "xml", temp_ / "tree"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFile(temp_ / "tree/a.txt"), RecordLine("a"));
+  EXPECT_EQ(ReadFile(temp_ / "tree/sub/deeper/d.txt"), RecordLine("d"));
+  EXPECT_FALSE(fs::exists(temp_ / "tree/notes.txt.txt"));
+}
+
+TEST_F(FolderArgument, FilePathIsConvertedAsGivenEvenWithTilde) {
+  const ChildRun run = RunConvert({"--stdout", "--ext", "txt", temp_ / "tree/~a.xml",
+                              temp_ / "tree", temp_ / "tree/sub/c.xml"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, Lines({"tilde", "notes", "c"}));
+}
+
+TEST_F(FolderArgument, EmptyFolderConvertsNothingAndSucceeds) {
+  fs::create_directory(temp_ / "empty");
+  const ChildRun run = RunConvert({"--stdout", temp_ / "empty"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(FilesFrom, ReadsPathsFromStandardInputAfterTheArguments) {
+  TempFolder temp;
+  for (const char* v : {"1", "2", "3", "4"}) WriteFile(temp / (std::string(v) + ".xml"), Record(v));
+  fs::create_directory(temp / "folder");
+  WriteFile(temp / "folder/5.xml", Record("5"));
+
+  RunSettings settings;
+  settings.folder = temp.Path();
+  // CR LF line ends and empty lines are taken in stride; a folder line is scanned.
+  settings.input = "3.xml\r\n\n" + (temp / "1.xml") + "\nfolder\n4.xml";
+  const ChildRun run = RunConvert({"--stdout", "-j", "2", "2.xml", "--files-from", "-"}, settings);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, Lines({"2", "3", "1", "5", "4"}));
+}
+
+TEST(FilesFrom, ReadsPathsFromAFile) {
+  TempFolder temp;
+  WriteFile(temp / "a.xml", Record("a"));
+  WriteFile(temp / "b.xml", Record("b"));
+  WriteFile(temp / "list", (temp / "b.xml") + "\n" + (temp / "a.xml") + "\n");
+
+  const ChildRun run = RunConvert({"--files-from", temp / "list"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFile(temp / "a.txt"), RecordLine("a"));
+  EXPECT_EQ(ReadFile(temp / "b.txt"), RecordLine("b"));
+}
+
+TEST(FilesFrom, EmptyListConvertsNothing) {
+  const ChildRun run = RunConvert({"--files-from", "-"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+}  // namespace
+}  // namespace tessaline::testing
