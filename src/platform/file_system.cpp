@@ -9,36 +9,18 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "platform/utf8.h"
+
 namespace tessaline {
 namespace {
 
 // The next character of a UTF-8 name. A byte that doesn't start a well-formed
 // sequence stands for itself as U+DC80..U+DCFF, so every name still has one order.
 char32_t NextCharacter(std::string_view text, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(text[i]);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  std::size_t length = 0;
   char32_t cp = 0;
-  char32_t min = 0;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2; cp = b0 & 0x1F; min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3; cp = b0 & 0x0F; min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4; cp = b0 & 0x07; min = 0x10000;
-  }
-  bool good = length != 0 && i + length <= text.size();
-  for (std::size_t k = 1; good && k < length; ++k) {
-    const auto b = static_cast<unsigned char>(text[i + k]);
-    good = (b & 0xC0) == 0x80;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (!good || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return 0xDC00 + b0;
+  const std::size_t length = DecodeUtf8(text, i, cp);
+  if (length == 0) {
+    return 0xDC00 + static_cast<unsigned char>(text[i++]);
   }
   i += length;
   return cp;
@@ -131,24 +113,6 @@ void SetFailure(DirectoryListing& listing, int error) {
     listing.status = ListingStatus::Failed;
     listing.errorNumber = error;
     listing.description = std::strerror(error);
-  }
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
 }
 
