@@ -1,0 +1,53 @@
+// Feeds arbitrary bytes to the reader and the flattening walk. The first bytes choose
+// the options: [flags] [piece size] [separator length] [separator bytes...] document.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "conversion/convert_file.h"
+#include "conversion/result_writer.h"
+
+namespace {
+
+constexpr std::size_t kPieceSizes[] = {1, 2, 3, 7, 64, 4096, 1 << 20};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  const std::uint8_t flags = data[0];
+  const std::size_t pieceSize = kPieceSizes[data[1] % (sizeof kPieceSizes / sizeof kPieceSizes[0])];
+  const std::size_t separatorLength = data[2] % 4;
+  if (size < 3 + separatorLength) return 0;
+
+  tessaline::FlattenOptions options;
+  options.KeepTags = (flags & 1) != 0;
+  options.KeepData = (flags & 2) != 0;
+  options.Separator.assign(reinterpret_cast<const char*>(data + 3), separatorLength);
+  const std::string_view document(reinterpret_cast<const char*>(data + 3 + separatorLength),
+                                  size - 3 - separatorLength);
+
+  std::string text;
+  const tessaline::ConvertResult result = tessaline::ConvertBuffer(document, options, text, pieceSize);
+  // A failed document yields nothing; a failure always says why.
+  if (!result.Ok() && (!text.empty() || result.reason.empty())) std::abort();
+
+  // The pieces the document arrives in change nothing: neither the outcome, nor the
+  // text, nor where an error is placed.
+  std::string whole;
+  const tessaline::ConvertResult once = tessaline::ConvertBuffer(document, options, whole, document.size() + 1);
+  if (once.status != result.status || whole != text || once.reason != result.reason ||
+      once.line != result.line || once.column != result.column) {
+    std::abort();
+  }
+
+  if (result.Ok() && (flags & 4) != 0) {
+    // The result as it would be written, in the desktop's encoding.
+    tessaline::TextEncoder encoder(tessaline::OutputEncoding::Windows1252);
+    std::string encoded;
+    if (!encoder.Encode(text, encoded)) (void)encoder.FailureReason(0);
+  }
+  return 0;
+}
