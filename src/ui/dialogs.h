@@ -14,16 +14,12 @@ enum class MessageIcon { None, Exclamation, Question, Information, Critical };
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
 
-// What the Open dialog gave back: the full paths picked (empty when cancelled), or
-// tooMany when the selection would not fit the dialog's name buffer.
+// What the Open dialog gave back: the full paths picked, in the order the dialog
+// returned them; none when the user cancelled. Whether the selection fits the
+// dialog's name buffer is the caller's to work out (open_selection.h).
 struct OpenDialogResult {
   QStringList paths;
-  bool tooMany = false;
 };
-
-// The size, in characters, of the buffer that receives the Open dialog's names
-// (folder and names separated by NUL characters, as the Windows dialog returns them).
-inline constexpr int kOpenDialogBufferSize = 30000;
 
 class Dialogs {
  public:
@@ -47,6 +43,9 @@ class Dialogs {
   // text when the user cancelled.
   virtual QString BrowseForFolder(QWidget* owner, const QString& prompt,
                                   const QString& startFolder) = 0;
+
+  // Shows a folder in the desktop's file manager. Whether that worked is not reported.
+  virtual void OpenFolder(QWidget* owner, const QString& folder) = 0;
 };
 
 }  // namespace tessaline

@@ -6,12 +6,12 @@
 // Where the other handlers join (each a slot of this class in its own source file):
 //   PushButton1_Click   "Add XML File(s)", the Open dialog     form1_add_files.cpp
 //   PushButton4_Click   "Add All XML File(s) In Folder"        form1_add_files.cpp
-//   PushButton7_Click   "Load Sample/Example Files"            form1_add_files.cpp
-//   ListView1_OLEDragOver / ListView1_OLEDragDrop, drops       form1_add_files.cpp
+//   PushButton7_Click   "Load Sample/Example Files"            form1_sample_files.cpp
+//   ListView1_OLEDragOver / ListView1_OLEDragDrop, drops       form1_drops.cpp
 //   PushButton2_Click   "Start Converting", the run            form1_conversion_run.cpp
 // They reach the window through: ListView1() (AddPath, RowCount, RowText,
 // ContainsPath), Settings(), DialogSeam() (message and input boxes, Open dialog,
-// BrowseForFolder), SetPointer(Pointer::Busy / Pointer::Default) and IsBusy(),
+// BrowseForFolder, OpenFolder), SetPointer(Pointer::Busy / Pointer::Default) and IsBusy(),
 // SetProgressValue() / SetProgressText(), isConverting_, ProgramFolder(),
 // ApplicationTitle() (application_title.h) as the caption of plain message boxes,
 // and Trap("PushButton2_Click") for the error trap of a handler.
@@ -102,6 +102,9 @@ class Form1 : public QWidget {
   void StoreSaveOptions();
   void UpdateFolderBox();
   void StoreSetting(const QString& key, const QString& value);
+  void LoadSampleFiles(FileListView* list);
+  // The error trap of the folder collector, with its own location tag.
+  ErrorTrap CollectorTrap();
 
   Dialogs& dialogs_;
   QString programFolder_;
@@ -110,6 +113,7 @@ class Form1 : public QWidget {
   bool isConverting_ = false;
   bool restoring_ = false;
   bool guardShowing_ = false;
+  bool scanning_ = false;  // a folder scan of PushButton4_Click is under way
 
   FileListView* listView1_ = nullptr;
   QPushButton* pushButton1_ = nullptr;

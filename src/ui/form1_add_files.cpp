@@ -1,25 +1,125 @@
-// The ways of adding files to the list: the Open dialog, the folder scan, the
-// sample files and drops. Each ends in ListView1()->AddPath.
-#include <QMimeData>
+// "Add XML File(s)" (the Open dialog) and "Add All XML File(s) In Folder" (the
+// folder scan). Both end in ListView1()->AddPath.
+//
+// PushButton1_Click's steps: 102 the dialog, 106 the rows it gives, 108 the append
+// of a single file, 110 each append of several.
+// PushButton4_Click's steps: 100 the extension prompt, 102 storing "Extension",
+// 106 the folder picker, 110 storing "LastFolder", 112 the hourglass, 116 the scan
+// (118 one folder's files, as the core numbers it), 122 the default pointer.
+#include <QFile>
+#include <QPointer>
 
 #include "filelist/file_list_view.h"
+#include "filelist/folder_scan.h"
+#include "ui/application_title.h"
+#include "ui/dialogs.h"
 #include "ui/form1.h"
+#include "ui/message_pump.h"
+#include "ui/open_selection.h"
 
 namespace tessaline {
 
-// "Add XML File(s)": the Open dialog (DialogSeam().OpenFiles).
-void Form1::PushButton1_Click() {}
+namespace {
 
-// "Add All XML File(s) In Folder": the folder scan.
-void Form1::PushButton4_Click() {}
+const char* const kOpenTitle = "Add File(s) - Hold Ctrl to select multiple files";
+const char* const kOpenFilter = "XML Files (*.xml)|*.xml|";
+const char* const kTooManyFiles =
+    "You've selected too many files to add.\r\rPlease try adding via the \"Add All\" button.";
+const char* const kExtensionPrompt =
+    "Enter file extension to load:\r\r"
+    "(* for all files, txt for all txt files, doc for all doc files, etc.)";
+const char* const kFolderPrompt = "Please select folder:";
 
-// "Load Sample/Example Files".
-void Form1::PushButton7_Click() {}
+}  // namespace
 
-// A drag over the list: only data that carries files may be dropped.
-bool Form1::ListView1_OLEDragOver(const QMimeData& data) { return data.hasUrls(); }
+ErrorTrap Form1::CollectorTrap() {
+  return ErrorTrap(dialogs_, this,
+                   LocationTag(QStringLiteral("AddFolder"), QStringLiteral("GetSubDirectories2016"),
+                               QStringLiteral("HarrowinTitle2021/08/31")));
+}
 
-// A drop on the list.
-void Form1::ListView1_OLEDragDrop(const QMimeData& /*data*/) {}
+void Form1::PushButton1_Click() {
+  ErrorTrap trap = Trap(QStringLiteral("PushButton1_Click"));
+  OpenDialogResult picked;
+  trap.Step(102, [&] {
+    picked = dialogs_.OpenFiles(this, QLatin1String(kOpenTitle), QLatin1String(kOpenFilter), true);
+  });
+  if (picked.paths.isEmpty()) return;  // cancelled
+  if (!SelectionFits(picked.paths)) {
+    dialogs_.MessageBox(this, QLatin1String(kTooManyFiles), ApplicationTitle());
+    return;
+  }
+  QStringList rows;
+  trap.Step(106, [&] { rows = SelectionRows(picked.paths); });
+  const int step = rows.size() == 1 ? 108 : 110;
+  // A failed append is reported and the next path is still appended.
+  for (const QString& row : rows) trap.Step(step, [&] { listView1_->AddPath(row); });
+}
+
+void Form1::PushButton4_Click() {
+  // The collection lets other handlers run; a second press meanwhile would start a
+  // scan inside the scan, so it is ignored.
+  if (scanning_) return;
+  ErrorTrap trap = Trap(QStringLiteral("PushButton4_Click"));
+
+  QString answer;
+  trap.Step(100, [&] {
+    answer = dialogs_.InputBox(this, QLatin1String(kExtensionPrompt), ApplicationTitle(),
+                               settings_.ReadSetting(QStringLiteral("Extension"),
+                                                     QStringLiteral("xml")));
+  });
+  trap.Step(102, [&] {
+    if (!answer.isEmpty()) settings_.WriteSetting(QStringLiteral("Extension"), answer);
+  });
+  if (answer.isEmpty()) return;
+
+  QString folder;
+  trap.Step(106, [&] {
+    folder = dialogs_.BrowseForFolder(this, QLatin1String(kFolderPrompt),
+                                      settings_.ReadSetting(QStringLiteral("LastFolder"), QString()));
+  });
+  if (folder.isEmpty()) return;
+  trap.Step(110, [&] { settings_.WriteSetting(QStringLiteral("LastFolder"), folder); });
+  trap.Step(112, [&] { SetPointer(Pointer::Busy); });
+
+  scanning_ = true;
+  const QPointer<Form1> self(this);
+  MessagePump pump(this);
+  ErrorTrap collectorTrap = CollectorTrap();
+  // Every round of the message loop may have run a handler that ended with the
+  // default pointer (a conversion run); the scan is still busy.
+  const auto pumpAndStayBusy = [&] {
+    pump();
+    if (!IsBusy()) SetPointer(Pointer::Busy);
+  };
+  const auto add = [&](const std::string& path) {
+    if (pump.WindowGone()) throw OperationStopped{};
+    listView1_->AddPath(QFile::decodeName(path.c_str()));
+    // A tree of many files spends most of its time here: the loop keeps running.
+    pumpAndStayBusy();
+  };
+  const auto reportCollector = [&](int step, const std::string& description) {
+    collectorTrap.Report(step, QString::fromStdString(description));
+    if (pump.WindowGone()) throw OperationStopped{};
+  };
+  const auto reportListing = [&](int step, const std::string& description) {
+    trap.Report(step, QString::fromStdString(description));
+    if (pump.WindowGone()) throw OperationStopped{};
+  };
+  bool stopped = false;
+  trap.Step(116, [&] {
+    try {
+      ScanFolderTree(QFile::encodeName(folder).toStdString(),
+                     "*." + answer.toStdString(), add, pumpAndStayBusy, reportCollector,
+                     reportListing);
+    } catch (const OperationStopped&) {
+      stopped = true;
+    }
+  });
+  // A window destroyed during the scan is left alone; a closed one is tidied up.
+  if (stopped && self.isNull()) return;
+  scanning_ = false;
+  trap.Step(122, [&] { SetPointer(Pointer::Default); });
+}
 
 }  // namespace tessaline

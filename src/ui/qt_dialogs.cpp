@@ -1,12 +1,11 @@
 #include "ui/qt_dialogs.h"
 
-#include <algorithm>
-#include <climits>
-
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace tessaline {
 
@@ -57,10 +56,6 @@ OpenDialogResult QtDialogs::OpenFiles(QWidget* owner, const QString& title,
     const QString path = QFileDialog::getOpenFileName(owner, title, QString(), qtFilter);
     if (!path.isEmpty()) result.paths << path;
   }
-  if (OpenDialogNameLength(result.paths) > kOpenDialogBufferSize) {
-    result.paths.clear();
-    result.tooMany = true;
-  }
   return result;
 }
 
@@ -73,6 +68,10 @@ QString QtDialogs::BrowseForFolder(QWidget* owner, const QString& prompt,
   // The picker's answer never carries a trailing separator, except the root itself.
   while (chosen.size() > 1 && chosen.endsWith(QLatin1Char('/'))) chosen.chop(1);
   return chosen;
+}
+
+void QtDialogs::OpenFolder(QWidget* /*owner*/, const QString& folder) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 QString QtFileFilter(const QString& windowsFilter) {
@@ -90,14 +89,6 @@ QString QtFileFilter(const QString& windowsFilter) {
     }
   }
   return entries.join(QStringLiteral(";;"));
-}
-
-int OpenDialogNameLength(const QStringList& paths) {
-  if (paths.isEmpty()) return 0;
-  if (paths.size() == 1) return static_cast<int>(paths.front().size());
-  qsizetype length = QFileInfo(paths.front()).path().size() + 1;
-  for (const QString& path : paths) length += QFileInfo(path).fileName().size() + 1;
-  return static_cast<int>(std::min<qsizetype>(length + 1, INT_MAX));
 }
 
 }  // namespace tessaline

@@ -15,14 +15,10 @@ class QtDialogs final : public Dialogs {
                              bool multiSelect) override;
   QString BrowseForFolder(QWidget* owner, const QString& prompt,
                           const QString& startFolder) override;
+  void OpenFolder(QWidget* owner, const QString& folder) override;
 };
 
 // "XML Files (*.xml)|*.xml|" in Qt's filter form: "XML Files (*.xml)".
 QString QtFileFilter(const QString& windowsFilter);
-
-// The length of the name string the Windows Open dialog would fill for these paths:
-// the path itself for one file, otherwise the folder and each bare name, every piece
-// followed by a NUL, plus the final NUL.
-int OpenDialogNameLength(const QStringList& paths);
 
 }  // namespace tessaline

@@ -13,7 +13,7 @@
 
 namespace tessaline::testing {
 
-enum class DialogKind { Message, Input, Open, Folder };
+enum class DialogKind { Message, Input, Open, Folder, OpenFolder };
 
 struct ShownDialog {
   DialogKind kind;
@@ -66,6 +66,11 @@ class ScriptedDialogs final : public Dialogs {
     Record({DialogKind::Folder, prompt, {}, MessageIcon::None, MessageButtons::Ok, startFolder,
             false});
     return Take(folderAnswers);
+  }
+
+  // Records the folder it was asked to show (in text); opens nothing.
+  void OpenFolder(QWidget*, const QString& folder) override {
+    Record({DialogKind::OpenFolder, folder, {}, MessageIcon::None, MessageButtons::Ok, {}, false});
   }
 
   std::vector<ShownDialog> Messages() const {

@@ -1,0 +1,63 @@
+// Drops on the file list: local files and folders, in the drop's order. A dropped
+// file is appended as given; a dropped folder is searched for every file below it.
+#include <algorithm>
+#include <functional>
+
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+#include <QtDebug>
+
+#include "filelist/drop_rules.h"
+#include "filelist/file_list_view.h"
+#include "ui/form1.h"
+#include "ui/message_pump.h"
+
+namespace tessaline {
+
+namespace {
+
+std::vector<std::string> DroppedPaths(const QMimeData& data) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : data.urls()) {
+    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  return paths;
+}
+
+}  // namespace
+
+// Only data that carries local files may be dropped; anything else shows the
+// no-drop pointer.
+bool Form1::ListView1_OLEDragOver(const QMimeData& data) {
+  const QList<QUrl> urls = data.urls();
+  return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+// The drop leaves the pointer alone, so the list can still be cleared meanwhile.
+void Form1::ListView1_OLEDragDrop(const QMimeData& data) {
+  const std::vector<std::string> paths = DroppedPaths(data);
+  MessagePump pump(this);
+  ErrorTrap collectorTrap = CollectorTrap();
+  const auto add = [&](const std::string& path) {
+    if (pump.WindowGone()) throw OperationStopped{};
+    listView1_->AddPath(QFile::decodeName(path.c_str()));
+    pump();
+  };
+  const auto reportCollector = [&](int step, const std::string& description) {
+    collectorTrap.Report(step, QString::fromStdString(description));
+    if (pump.WindowGone()) throw OperationStopped{};
+  };
+  // A folder whose files can't be listed adds nothing; the drop goes on without a box.
+  const auto skipListing = [](int, const std::string&) {};
+  try {
+    DropPaths(paths, add, std::ref(pump), reportCollector, skipListing);
+  } catch (const OperationStopped&) {
+    // The window has gone: nothing more to add to.
+  } catch (const std::exception& failure) {
+    // The list's drop handler has no error box; the failure must not end the program.
+    qWarning("Drop stopped: %s", failure.what());
+  }
+}
+
+}  // namespace tessaline
