@@ -75,6 +75,7 @@ TEST_P(HostileInput, EndsInTheExpectedOutcomeAndLosesNothing) {
 
   const ChildOutcome outcome = ConvertInChild(input, output);
   ExpectFinished(outcome);
+  EXPECT_EQ(outcome.err, "") << "the library printed on its own";
   const ConvertResult result = Decode(outcome.out);
   if (c.expect == Expect::Converted) {
     ASSERT_EQ(result.status, ConvertStatus::Converted) << result.reason;
