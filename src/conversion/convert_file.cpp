@@ -10,6 +10,7 @@
 
 #include "conversion/flatten_walk.h"
 #include "conversion/result_writer.h"
+#include "conversion/walk_thread.h"
 #include "conversion/xml_reader.h"
 
 namespace tessaline {
@@ -109,6 +110,24 @@ bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* can
   return true;
 }
 
+// Parses the file into the walk. A file of more than one piece is walked on a second
+// thread while the parser reads on; a small one is done sooner without starting one.
+// Returns false with result set as ParseFile does.
+bool Flatten(InputFile& input, ConvertToCSV& walk, const std::atomic<bool>* cancel, ConvertResult& result) {
+  if (input.Info().st_size <= static_cast<off_t>(kChunkSize)) {
+    XmlReader reader(walk);
+    return ParseFile(input, reader, cancel, result);
+  }
+  WalkThread walkThread(walk);
+  XmlReader reader(walkThread);
+  if (!ParseFile(input, reader, cancel, result)) {
+    walkThread.Stop();
+    return false;
+  }
+  walkThread.Finish();
+  return true;
+}
+
 // True when path names the very file that is open as input.
 bool IsSameFile(const std::string& path, const struct stat& input) {
   struct stat info {};
@@ -128,9 +147,8 @@ ConvertResult ConvertFile(const std::string& inputPath, const std::string& outpu
   // reported as such, whatever happens to its result.
   writer.Open();
   ConvertToCSV walk(options, writer);
-  XmlReader reader(walk);
   ConvertResult result;
-  if (!ParseFile(input, reader, cancel, result)) {
+  if (!Flatten(input, walk, cancel, result)) {
     writer.Abandon();
     return result;
   }
@@ -147,9 +165,8 @@ ConvertResult ConvertFileToText(const std::string& inputPath, const FlattenOptio
   if (!input.Open(inputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
   EncodingStringSink sink(encoding, text);
   ConvertToCSV walk(options, sink);
-  XmlReader reader(walk);
   ConvertResult result;
-  if (!ParseFile(input, reader, nullptr, result)) {
+  if (!Flatten(input, walk, nullptr, result)) {
     text.clear();
     return result;
   }

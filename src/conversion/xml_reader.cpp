@@ -1,5 +1,7 @@
 #include "conversion/xml_reader.h"
 
+#include "conversion/tree_shaper.h"
+
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -7,14 +9,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 namespace tessaline {
 namespace {
-
-// Text is handed over whole up to this size; a longer text node goes out in pieces so
-// that memory does not grow with it.
-constexpr std::size_t kTextHoldLimit = 64 * 1024;
 
 // Bytes needed before the parser is created, so that it can tell the encoding from a
 // byte-order mark or the first characters.
@@ -29,7 +28,6 @@ constexpr std::size_t kExpansionFactor = 10;
 constexpr std::size_t kExpansionEventCost = 10;
 
 const QualifiedName kCommentName{{}, "#comment"};
-const QualifiedName kCdataName{{}, "#cdata-section"};
 
 std::string_view View(const xmlChar* text) {
   return text == nullptr ? std::string_view{} : std::string_view(reinterpret_cast<const char*>(text));
@@ -85,7 +83,9 @@ std::string JoinName(QualifiedName name) {
 }  // namespace
 
 struct ReaderState {
-  XmlEventHandler& handler;
+  // Set when the reader shapes the tree itself (see XmlReader's constructors).
+  std::unique_ptr<TreeShaper> shaper;
+  ContentHandler& content;
   xmlSAXHandler sax{};
   xmlParserCtxtPtr ctxt = nullptr;
   std::string head;  // the first bytes, until the parser can be created
@@ -104,21 +104,12 @@ struct ReaderState {
   int depth = 0;
   bool rootSeen = false;
   std::array<QualifiedName, kMaxElementDepth + 1> names{};
-  std::array<bool, kMaxElementDepth + 1> preserve{};
 
-  // An element whose start was read but not yet told: whether it has children shows
-  // with the next event.
-  bool holding = false;
-
-  // Character data collected since the last markup.
-  bool inText = false;
-  bool textStreaming = false;
-  bool textHasContent = false;
-  std::string text;
-
+  // A CDATA section is open: its pieces went out, its end not yet.
   bool inCdata = false;
 
-  explicit ReaderState(XmlEventHandler& h) : handler(h) {}
+  explicit ReaderState(ContentHandler& c) : content(c) {}
+  explicit ReaderState(XmlEventHandler& h) : shaper(std::make_unique<TreeShaper>(h)), content(*shaper) {}
 
   void Fail(std::string reason, long line, long column) {
     if (failed) return;
@@ -154,71 +145,19 @@ struct ReaderState {
   void Parse(const char* data, std::size_t size);
   void Chunk(const char* data, int size, bool terminate);
 
-  void ResolveHeld() {
-    if (!holding) return;
-    holding = false;
-    handler.StartParent(names[depth]);
+  void Characters(const char* data, std::size_t size) {
+    CloseCdata();
+    content.Characters(std::string_view(data, size));
   }
 
   void CloseCdata() {
     if (!inCdata) return;
     inCdata = false;
-    handler.EndLeaf();
-  }
-
-  void FlushText() {
-    if (!inText) return;
-    inText = false;
-    if (textStreaming) {
-      textStreaming = false;
-      handler.EndText();
-      return;
-    }
-    // White space between markup is no node, unless xml:space asks to keep it.
-    if (textHasContent || preserve[depth]) {
-      ResolveHeld();
-      handler.BeginText();
-      handler.TextData(text);
-      handler.EndText();
-    }
-    text.clear();
-  }
-
-  void BeforeMarkup() {
-    FlushText();
-    CloseCdata();
-  }
-
-  void AddText(const char* data, std::size_t size) {
-    if (!inText) {
-      inText = true;
-      textHasContent = false;
-    }
-    if (textStreaming) {
-      handler.TextData(std::string_view(data, size));
-      return;
-    }
-    if (!textHasContent) {
-      for (std::size_t i = 0; i < size; ++i) {
-        if (!IsBlank(data[i])) {
-          textHasContent = true;
-          break;
-        }
-      }
-    }
-    text.append(data, size);
-    if (text.size() > kTextHoldLimit && (textHasContent || preserve[depth])) {
-      ResolveHeld();
-      textStreaming = true;
-      handler.BeginText();
-      handler.TextData(text);
-      text.clear();
-    }
+    content.CdataEnd();
   }
 
   void StartElement(QualifiedName name, int attributeCount, const xmlChar** attributes) {
-    BeforeMarkup();
-    ResolveHeld();
+    CloseCdata();
     if (depth == kMaxElementDepth) {
       FailHere("Excessive depth in document: elements nest more than " +
                std::to_string(kMaxElementDepth) + " levels deep");
@@ -227,7 +166,7 @@ struct ReaderState {
     ++depth;
     rootSeen = true;
     names[depth] = name;
-    bool keep = preserve[depth - 1];
+    SpaceRule space = SpaceRule::Inherit;
     // Five pointers per attribute: local name, prefix, URI, value, end of value. The
     // parser's names are interned, "xml" among them.
     for (int i = 0; i < attributeCount; ++i) {
@@ -235,32 +174,24 @@ struct ReaderState {
       if (attribute[1] != nullptr && attribute[1] == ctxt->str_xml && View(attribute[0]) == "space") {
         const std::string_view value(reinterpret_cast<const char*>(attribute[3]),
                                      static_cast<std::size_t>(attribute[4] - attribute[3]));
-        if (value == "preserve") keep = true;
-        if (value == "default") keep = false;
+        if (value == "preserve") space = SpaceRule::Preserve;
+        if (value == "default") space = SpaceRule::Default;
       }
     }
-    preserve[depth] = keep;
-    holding = true;
+    content.StartElement(name, space);
   }
 
   void EndElement() {
-    BeforeMarkup();
-    if (holding) {
-      holding = false;
-      handler.BeginLeaf(names[depth]);
-      handler.EndLeaf();
-    } else {
-      handler.EndParent();
-    }
+    CloseCdata();
+    content.EndElement();
     --depth;
   }
 
   void Leaf(QualifiedName name, std::string_view value) {
-    BeforeMarkup();
-    ResolveHeld();
-    handler.BeginLeaf(name);
-    handler.LeafData(value);
-    handler.EndLeaf();
+    CloseCdata();
+    content.BeginLeaf(name);
+    content.LeafData(value);
+    content.EndLeaf();
   }
 
   // In the push parser a long CDATA section arrives in pieces; only the last one is
@@ -274,13 +205,8 @@ struct ReaderState {
   }
 
   void Cdata(const xmlChar* value, int size) {
-    FlushText();
-    if (!inCdata) {
-      ResolveHeld();
-      inCdata = true;
-      handler.BeginLeaf(kCdataName);
-    }
-    handler.LeafData(std::string_view(reinterpret_cast<const char*>(value), static_cast<std::size_t>(size)));
+    inCdata = true;
+    content.CdataData(std::string_view(reinterpret_cast<const char*>(value), static_cast<std::size_t>(size)));
     if (IsLastCdataPiece(value, size)) CloseCdata();
   }
 
@@ -330,16 +256,23 @@ ReaderState& State(void* ctx) {
 
 // Entity replacement text is parsed in a context of its own; it shares our state.
 // After the first error the context that still calls is stopped.
-ReaderState* Active(void* ctx, std::size_t size = 0) {
-  auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-  auto* state = static_cast<ReaderState*>(ctxt->_private);
-  if (state == nullptr) return nullptr;
-  if (ctxt != state->ctxt && !state->failed) state->Expand(ctx, size);
+[[gnu::noinline]] ReaderState* ActiveSlow(xmlParserCtxtPtr ctxt, ReaderState* state, std::size_t size) {
+  if (ctxt != state->ctxt && !state->failed) state->Expand(ctxt, size);
   if (state->failed) {
     xmlStopParser(ctxt);
     return nullptr;
   }
   return state;
+}
+
+// The state to report an event to, or null when the event is to be ignored. Every
+// event passes here, so the common case, the document itself, is kept short.
+inline ReaderState* Active(void* ctx, std::size_t size = 0) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  auto* state = static_cast<ReaderState*>(ctxt->_private);
+  if (state == nullptr) return nullptr;
+  if (ctxt == state->ctxt && !state->failed) [[likely]] return state;
+  return ActiveSlow(ctxt, state, size);
 }
 
 void OnStartElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, const xmlChar*, int,
@@ -357,7 +290,7 @@ void OnEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
 void OnCharacters(void* ctx, const xmlChar* data, int size) {
   ReaderState* state = Active(ctx, static_cast<std::size_t>(size));
   if (state == nullptr || state->depth == 0) return;
-  state->AddText(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+  state->Characters(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
 void OnCdata(void* ctx, const xmlChar* data, int size) {
@@ -414,7 +347,11 @@ void OnError(void* ctx, xmlErrorPtr error) {
 
 }  // namespace
 
-XmlReader::XmlReader(XmlEventHandler& handler) : state_(new ReaderState(handler)) {
+XmlReader::XmlReader(XmlEventHandler& handler) : state_(new ReaderState(handler)) { Initialise(); }
+
+XmlReader::XmlReader(ContentHandler& content) : state_(new ReaderState(content)) { Initialise(); }
+
+void XmlReader::Initialise() {
   InitialiseLibrary();
   xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);  // this thread's own setting
   xmlSAXHandler& sax = state_->sax;

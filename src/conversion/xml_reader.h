@@ -45,10 +45,14 @@ struct ParseError {
 inline constexpr int kMaxElementDepth = 256;
 
 struct ReaderState;
+class ContentHandler;
 
 class XmlReader {
  public:
   explicit XmlReader(XmlEventHandler& handler);
+  // Reports the content as the parser finds it, for a TreeShaper to turn into nodes
+  // later, possibly on another thread.
+  explicit XmlReader(ContentHandler& content);
   ~XmlReader();
   XmlReader(const XmlReader&) = delete;
   XmlReader& operator=(const XmlReader&) = delete;
@@ -63,6 +67,8 @@ class XmlReader {
   const ParseError& Error() const;
 
  private:
+  void Initialise();
+
   ReaderState* state_;
 };
 

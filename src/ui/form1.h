@@ -17,6 +17,8 @@
 // and Trap("PushButton2_Click") for the error trap of a handler.
 #pragma once
 
+#include <memory>
+
 #include <QString>
 #include <QWidget>
 
@@ -33,6 +35,7 @@ class QRadioButton;
 
 namespace tessaline {
 
+class ConversionWorker;
 class Dialogs;
 class FileListView;
 class ProgressBar;
@@ -80,6 +83,8 @@ class Form1 : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  // Closing in the middle of a run stops the file being converted and ends the run.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildLayout();
@@ -114,6 +119,8 @@ class Form1 : public QWidget {
   bool restoring_ = false;
   bool guardShowing_ = false;
   bool scanning_ = false;  // a folder scan of PushButton4_Click is under way
+  bool closing_ = false;  // the window was closed while a run was under way
+  std::shared_ptr<ConversionWorker> conversionWorker_;  // made by the first run
 
   FileListView* listView1_ = nullptr;
   QPushButton* pushButton1_ = nullptr;

@@ -1,8 +1,218 @@
 // "Start Converting": the conversion run over the file list.
+//
+// Everything that reads the list and the options happens here, on the GUI thread, at
+// the run's own steps. Only the parse, walk and write of each file go to the worker
+// thread, while this thread keeps the message loop running. Whenever the loop has
+// run (steps 108 and 138, a message box, the wait for a file), the window may have
+// been closed or destroyed, or the program asked to quit: the run then returns at
+// once, without another box and without touching a destroyed window.
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+
+#include "conversion/result_naming.h"
+#include "filelist/file_list_view.h"
+#include "platform/path_helpers.h"
+#include "ui/application_title.h"
+#include "ui/conversion_worker.h"
+#include "ui/dialogs.h"
 #include "ui/form1.h"
 
 namespace tessaline {
 
-void Form1::PushButton2_Click() {}
+namespace {
+
+// How long the GUI thread simply waits for a file before it runs the message loop
+// meanwhile. Small files end well within it, which spares them the cost of a loop;
+// a wait this short goes unnoticed.
+constexpr std::chrono::milliseconds kQuickWait{5};
+
+// Notices the program being asked to quit while the run lets the message loop run.
+class QuitWatch final : public QObject {
+ public:
+  QuitWatch() { QCoreApplication::instance()->installEventFilter(this); }
+  bool Seen() const { return seen_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) seen_ = true;
+    return false;
+  }
+
+ private:
+  bool seen_ = false;
+};
+
+// Paths go to the file system in its own encoding.
+std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString FromFileSystem(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// The "Error reading " box of a file that could not be parsed.
+QString ErrorReadingText(const QString& path, const ConvertResult& result) {
+  const QString crlf = QStringLiteral("\r\n");
+  return QStringLiteral("Error reading ") + path + crlf + QStringLiteral("error:") +
+         QString::fromStdString(result.reason) + crlf + QStringLiteral("Line:") +
+         QString::number(result.line) + crlf + QStringLiteral("position:") +
+         QString::number(result.column);
+}
+
+// Waits for the job while the message loop runs. False when the loop was ended from
+// outside (the program quitting) before the job ended: the job is then cancelled
+// and waited for, so nothing is left converting behind the run's back.
+bool AwaitJob(ConversionJob& job) {
+  if (job.WaitFor(kQuickWait)) return true;
+  QEventLoop loop;
+  if (!job.QuitWhenDone(&loop)) return true;
+  loop.exec();
+  if (job.Done()) return true;
+  job.Cancel();
+  job.Wait();
+  return false;
+}
+
+}  // namespace
+
+void Form1::closeEvent(QCloseEvent* event) {
+  if (isConverting_) {
+    closing_ = true;
+    if (conversionWorker_) conversionWorker_->CancelCurrent();
+  }
+  QWidget::closeEvent(event);
+}
+
+void Form1::PushButton2_Click() {
+  if (isConverting_) return;  // 100: a run is under way
+
+  ErrorTrap trap = Trap(QStringLiteral("PushButton2_Click"));
+  const QPointer<Form1> window(this);
+  const QuitWatch quit;
+  // After the message loop has run: true when the run must end now. Nothing of the
+  // window may be touched once it is gone.
+  auto stopped = [&] { return window.isNull() || closing_ || quit.Seen(); };
+  // 176
+  auto finish = [&] {
+    if (!window.isNull()) isConverting_ = false;
+  };
+  // A run stopped by closing: a window that still exists is left idle, quietly.
+  auto abandon = [&] {
+    if (window.isNull()) return;
+    SetPointer(Pointer::Default);
+    SetProgressValue(0);
+    SetProgressText(QStringLiteral("Progress Bar"));
+    isConverting_ = false;
+  };
+  auto plainBox = [&](const QString& text) {
+    dialogs_.MessageBox(this, text, ApplicationTitle(), MessageIcon::None, MessageButtons::Ok);
+  };
+
+  trap.Step(102, [&] {
+    isConverting_ = true;
+    closing_ = false;
+  });
+
+  bool noFiles = false;
+  trap.Step(104, [&] { noFiles = listView1_->RowCount() == 0; });
+  if (noFiles) {
+    trap.Step(174, [&] { plainBox(QStringLiteral("No files added.")); });
+    return finish();
+  }
+
+  bool noFolder = false;
+  trap.Step(106, [&] {
+    noFolder = !FolderExists(FileSystemPath(text1_->text())) && !option7_->isChecked();
+  });
+  if (noFolder) {
+    trap.Step(172, [&] { plainBox(QStringLiteral("Folder does not exist. Please select another folder.")); });
+    return finish();
+  }
+
+  trap.Step(108, [&] { QCoreApplication::processEvents(); });
+  if (stopped()) return abandon();
+
+  // 110 to 128: the first selected button decides, for the whole run.
+  std::string separator;
+  trap.Step(110, [&] {
+    if (option1_->isChecked()) {
+      separator = ",";
+    } else if (option2_->isChecked()) {
+      separator = ", ";
+    } else if (option3_->isChecked()) {
+      separator = " ";
+    } else if (option4_->isChecked()) {
+      separator = "\t";
+    } else if (option5_->isChecked()) {
+      separator = text2_->text().toStdString();
+    }
+  });
+
+  int n = 0;
+  trap.Step(130, [&] { n = listView1_->RowCount(); });
+
+  // The window owns the worker: a window destroyed in the middle of a file cancels
+  // that file and waits for it to end (its end then lets the run return).
+  if (!conversionWorker_) conversionWorker_ = std::make_shared<ConversionWorker>();
+
+  std::string outputPath;  // the previous file's when no save button is selected
+  for (int i = 1; i <= n; ++i) {
+    // Rows removed before the hourglass first showed: their positions are skipped.
+    if (i > listView1_->RowCount()) continue;
+    QString f;
+    trap.Step(132, [&] { f = listView1_->RowText(i); });
+    const std::string input = FileSystemPath(f);
+    trap.Step(134, [&] { SetProgressValue(static_cast<double>(i) / n * 100.0); });
+    trap.Step(136, [&] {
+      SetProgressText(QStringLiteral("Processing: ") +
+                      QString::fromStdString(FileNamePart(f.toStdString())));
+    });
+    trap.Step(138, [&] { QCoreApplication::processEvents(); });
+    if (stopped()) return abandon();
+    trap.Step(140, [&] { SetPointer(Pointer::Busy); });
+
+    trap.Step(142, [&] {
+      if (option6_->isChecked()) {
+        outputPath = ResultPath(input, SaveMode::SaveToFolder, FileSystemPath(text1_->text()));
+      } else if (option7_->isChecked()) {
+        outputPath = ResultPath(input, SaveMode::SaveBesideSource, std::string());
+      }
+    });
+
+    // 150 to 160: parse, walk and write on the worker thread, with the boxes as
+    // they stand for this file.
+    std::shared_ptr<ConversionJob> job;
+    trap.Step(150, [&] {
+      job = std::make_shared<ConversionJob>(
+          input, outputPath, FlattenOptions{check1_->isChecked(), check2_->isChecked(), separator});
+      conversionWorker_->Start(job);
+    });
+    if (!job) continue;
+    const bool ended = AwaitJob(*job);
+    if (!ended || stopped()) return abandon();
+
+    const ConvertResult& result = job->Result();
+    if (!job->Unexpected().empty()) {
+      trap.Report(158, QString::fromStdString(job->Unexpected()));
+    } else if (result.status == ConvertStatus::ParseFailed) {
+      trap.Step(154, [&] { plainBox(ErrorReadingText(f, result)); });
+    } else if (result.status == ConvertStatus::WriteFailed) {
+      trap.Report(160, QStringLiteral("Cannot write ") + FromFileSystem(job->OutputPath()) +
+                           QStringLiteral(": ") + QString::fromStdString(result.reason));
+    }
+    if (stopped()) return abandon();
+  }
+
+  trap.Step(164, [&] { SetPointer(Pointer::Default); });
+  trap.Step(166, [&] { SetProgressValue(0); });
+  trap.Step(168, [&] { SetProgressText(QStringLiteral("Progress Bar")); });
+  trap.Step(170, [&] { plainBox(QStringLiteral("Done.")); });
+  finish();
+}
 
 }  // namespace tessaline

@@ -1,8 +1,10 @@
 // The progress bar: a value from 0 to 100 and a text of the caller's on the bar.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QString>
+#include <QTimer>
 
 namespace tessaline {
 
@@ -11,15 +13,22 @@ class ProgressBar : public QProgressBar {
  public:
   explicit ProgressBar(QWidget* parent = nullptr);
 
-  // The text shown on the bar, exactly as given (no "%p" substitution).
+  // The text shown on the bar, exactly as given (no "%p" substitution). A run over
+  // many small files changes it thousands of times a second: the bar is repainted at
+  // most once a frame, always ending with the latest text.
   void SetText(const QString& text);
   QString text() const override { return text_; }
 
   // A value on the 0..100 scale; fractions are rounded, values outside clamped.
   void SetValue(double value);
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   QString text_;
+  QElapsedTimer sincePaint_;
+  QTimer repaintLater_;
 };
 
 }  // namespace tessaline

@@ -2,10 +2,14 @@
 #include "conversion/convert_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -113,6 +117,62 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"Unencodable", "<r>\n<a>x</a>\n<b>\xE4\xB8\xAD</b>\n</r>", ConvertStatus::WriteFailed,
                     "line 2 of the result holds the character U+4E2D", 0, 0}),
     [](const testing::TestParamInfo<BadFileCase>& info) { return info.param.label; });
+
+// Files of more than one piece are walked and written on a second thread; a failure
+// found there, or late in the parse, must fail the file just the same.
+constexpr int kPaddingLines = 250000;
+
+std::string Padded(std::string_view tail) {
+  std::string xml = "<r>\n";
+  for (int i = 0; i < kPaddingLines; ++i) xml += "<a>x</a>\n";
+  return xml.append(tail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BigFiles, BadFile,
+    testing::Values(
+        BadFileCase{"MismatchedTags", Padded("<a></b>\n</r>"), ConvertStatus::ParseFailed,
+                    "Opening and ending tag mismatch: a line", kPaddingLines + 2, 8},
+        BadFileCase{"Truncated", Padded("<b>text"), ConvertStatus::ParseFailed,
+                    "Premature end of data: element 'b' is not closed", kPaddingLines + 2, 8},
+        BadFileCase{"Unencodable", Padded("<b>\xE4\xB8\xAD</b>\n</r>"), ConvertStatus::WriteFailed,
+                    "line " + std::to_string(kPaddingLines + 1) + " of the result holds the character U+4E2D",
+                    0, 0}),
+    [](const testing::TestParamInfo<BadFileCase>& info) { return info.param.label; });
+
+// A result that outgrows the file size limit: the write fails on the walk's thread.
+TEST_F(ConvertFileTest, WriteErrorOfABigFileFailsIt) {
+  const fs::path input = folder_ / "in.xml";
+  const fs::path output = folder_ / "in.txt";
+  WriteFile(input, Padded("</r>"));
+  WriteFile(output, "old result");
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit limit = saved;
+  limit.rlim_cur = 256 * 1024;
+  // Over the limit, write() fails with EFBIG instead of the process being stopped.
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const ConvertResult result = ConvertFile(input.string(), output.string(), kBoth);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
+  EXPECT_EQ(result.reason, std::strerror(EFBIG));
+  EXPECT_EQ(ReadFile(output), "old result");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"in.txt", "in.xml"}));
+}
+
+TEST_F(ConvertFileTest, CancelledBigFileWritesNothing) {
+  const fs::path input = folder_ / "in.xml";
+  const fs::path output = folder_ / "in.txt";
+  WriteFile(input, Padded("</r>"));
+  WriteFile(output, "old");
+  const std::atomic<bool> cancel{true};
+  const ConvertResult result = ConvertFile(input.string(), output.string(), kBoth, OutputEncoding::Windows1252, &cancel);
+  EXPECT_EQ(result.status, ConvertStatus::Cancelled);
+  EXPECT_EQ(ReadFile(output), "old");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"in.txt", "in.xml"}));
+}
 
 TEST_F(ConvertFileTest, UnreadableInputsFailWithTheReason) {
   const fs::path output = folder_ / "out.txt";

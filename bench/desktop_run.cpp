@@ -1,0 +1,104 @@
+// The desktop program's run over many small files, timed from the press of "Start
+// Converting" to its "Done.": the real window on the offscreen platform, with the
+// scripted dialogs answering the boxes.
+//
+//   desktop_run --make-corpus FOLDER COUNT   writes COUNT files of about 2 KB
+//   desktop_run CORPUS OUTPUT                converts every file of CORPUS into the
+//                                            empty folder OUTPUT; prints the seconds
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "filelist/file_list_view.h"
+#include "ui/form1.h"
+#include "ui/scripted_dialogs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One record file of about 2 KB; every character fits Windows-1252.
+std::string SmallFile(int number) {
+  static const char* const kCities[] = {"Aarhus", "Bordeaux", "C\xC3\xB3rdoba", "Z\xC3\xBCrich"};
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<orders>\n";
+  for (int record = 0; record < 6; ++record) {
+    const int id = number * 10 + record;
+    text += "  <order id=\"" + std::to_string(id) + "\">\n    <customer>\n      <name>Ren\xC3\xA9" +
+            " Dubois " + std::to_string(id) + "</name>\n      <city>" + kCities[id % 4] +
+            "</city>\n    </customer>\n    <amount currency=\"EUR\">" + std::to_string(id % 997) +
+            ".50</amount>\n    <note>packed &amp; shipped</note>\n    <gift/>\n  </order>\n";
+  }
+  return text + "</orders>\n";
+}
+
+int MakeCorpus(const fs::path& folder, int count) {
+  fs::create_directories(folder);
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "order%05d.xml", i);
+    std::ofstream(folder / name, std::ios::binary) << SmallFile(i);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc == 4 && std::string(argv[1]) == "--make-corpus") {
+    return MakeCorpus(argv[2], std::atoi(argv[3]));
+  }
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: desktop_run CORPUS OUTPUT | desktop_run --make-corpus FOLDER COUNT\n");
+    return 2;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QTemporaryDir configHome;
+  if (!configHome.isValid()) return 2;
+  setenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit().constData(), 1);
+  QApplication app(argc, argv);
+
+  std::vector<std::string> inputs;
+  for (const auto& entry : fs::directory_iterator(argv[1])) {
+    if (entry.is_regular_file()) inputs.push_back(entry.path().string());
+  }
+  std::sort(inputs.begin(), inputs.end());
+  const fs::path output = fs::absolute(argv[2]);
+
+  tessaline::testing::ScriptedDialogs dialogs;
+  tessaline::Form1 window(dialogs);
+  for (const std::string& input : inputs) window.ListView1()->AddPath(QString::fromStdString(input));
+  window.findChild<QRadioButton*>(QStringLiteral("Option1"))->setChecked(true);
+  window.findChild<QRadioButton*>(QStringLiteral("Option6"))->setChecked(true);
+  window.findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(true);
+  window.findChild<QCheckBox*>(QStringLiteral("Check2"))->setChecked(true);
+  window.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QString::fromStdString(output.string()));
+  window.show();
+  QApplication::processEvents();
+
+  const auto start = std::chrono::steady_clock::now();
+  window.PushButton2_Click();
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+
+  const auto messages = dialogs.Messages();
+  std::size_t results = 0;
+  for (const auto& entry : fs::directory_iterator(output)) results += entry.is_regular_file() ? 1 : 0;
+  if (messages.size() != 1 || messages[0].text != QStringLiteral("Done.") || results != inputs.size()) {
+    std::fprintf(stderr, "desktop_run: %zu boxes, %zu results of %zu files\n", messages.size(), results,
+                 inputs.size());
+    for (const auto& box : messages) std::fprintf(stderr, "  %s\n", box.text.toLocal8Bit().constData());
+    return 1;
+  }
+  std::printf("%.3f\n", seconds.count());
+  return 0;
+}

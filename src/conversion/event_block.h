@@ -1,0 +1,154 @@
+// The parser's content events packed into blocks of bytes, so that they can be handed to
+// another thread in bulk and replayed there in the same order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "conversion/tree_shaper.h"
+#include "conversion/xml_reader.h"
+
+namespace tessaline {
+
+// One block: a run of content events (see ContentHandler), each an operation byte
+// and, where it has one, its payload (a byte of detail and lengths as 32-bit numbers
+// for names, then the bytes). Names and data are copied, so a block does not depend
+// on the parser's buffers.
+struct EventBlock {
+  std::vector<char> bytes;  // storage; only the first `used` bytes are events
+  std::size_t used = 0;
+};
+
+enum class EventOp : char {
+  StartElement = 1,  // followed by the SpaceRule
+  EndElement,
+  Characters,
+  CdataData,
+  CdataEnd,
+  BeginLeaf,
+  LeafData,
+  EndLeaf,
+};
+
+// Appends events to a block. The caller makes room first: a name must fit whole,
+// while data may be cut anywhere (every piece of data is taken as it comes).
+class EventBlockWriter {
+ public:
+  static constexpr std::size_t kNameHeader = 2 + 2 * sizeof(std::uint32_t);
+  static constexpr std::size_t kDataHeader = 1 + sizeof(std::uint32_t);
+
+  static std::size_t NameSize(QualifiedName name) { return kNameHeader + name.prefix.size() + name.local.size(); }
+
+  static void Op(EventBlock& block, EventOp op) { block.bytes[block.used++] = static_cast<char>(op); }
+
+  static void Name(EventBlock& block, EventOp op, QualifiedName name, char extra = 0) {
+    char* at = block.bytes.data() + block.used;
+    *at++ = static_cast<char>(op);
+    *at++ = extra;
+    at = Length(at, name.prefix.size());
+    at = Length(at, name.local.size());
+    at = Copy(at, name.prefix);
+    at = Copy(at, name.local);
+    block.used = static_cast<std::size_t>(at - block.bytes.data());
+  }
+
+  static void Data(EventBlock& block, EventOp op, std::string_view data) {
+    char* at = block.bytes.data() + block.used;
+    *at++ = static_cast<char>(op);
+    at = Length(at, data.size());
+    at = Copy(at, data);
+    block.used = static_cast<std::size_t>(at - block.bytes.data());
+  }
+
+ private:
+  static char* Length(char* at, std::size_t length) {
+    const auto value = static_cast<std::uint32_t>(length);
+    std::memcpy(at, &value, sizeof value);
+    return at + sizeof value;
+  }
+  // Most names and text pieces are a few bytes long: those are copied with two
+  // overlapping loads and stores instead of a call to memcpy.
+  static char* Copy(char* at, std::string_view text) {
+    const char* from = text.data();
+    const std::size_t n = text.size();
+    if (n >= 8 && n <= 16) {
+      CopyWord<std::uint64_t>(at, from);
+      CopyWord<std::uint64_t>(at + n - 8, from + n - 8);
+    } else if (n >= 4 && n < 8) {
+      CopyWord<std::uint32_t>(at, from);
+      CopyWord<std::uint32_t>(at + n - 4, from + n - 4);
+    } else if (n > 16) {
+      std::memcpy(at, from, n);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) at[i] = from[i];
+    }
+    return at + n;
+  }
+  template <class Word>
+  static void CopyWord(char* to, const char* from) {
+    Word word;
+    std::memcpy(&word, from, sizeof word);
+    std::memcpy(to, &word, sizeof word);
+  }
+};
+
+// Calls handler for every event in the block, in order. A template, so that calls on
+// a final handler class go straight to it.
+template <class Handler>
+void ReplayEvents(const EventBlock& block, Handler& handler) {
+  const char* at = block.bytes.data();
+  const char* const end = at + block.used;
+  auto length = [&at] {
+    std::uint32_t value;
+    std::memcpy(&value, at, sizeof value);
+    at += sizeof value;
+    return static_cast<std::size_t>(value);
+  };
+  auto text = [&at](std::size_t size) {
+    const std::string_view view(at, size);
+    at += size;
+    return view;
+  };
+  while (at < end) {
+    const auto op = static_cast<EventOp>(*at++);
+    switch (op) {
+      case EventOp::StartElement:
+      case EventOp::BeginLeaf: {
+        const auto extra = *at++;
+        const std::size_t prefixSize = length();
+        const std::size_t localSize = length();
+        const std::string_view prefix = text(prefixSize);
+        const QualifiedName name{prefix, text(localSize)};
+        if (op == EventOp::StartElement) {
+          handler.StartElement(name, static_cast<SpaceRule>(extra));
+        } else {
+          handler.BeginLeaf(name);
+        }
+        break;
+      }
+      case EventOp::EndElement:
+        handler.EndElement();
+        break;
+      case EventOp::Characters:
+        handler.Characters(text(length()));
+        break;
+      case EventOp::CdataData:
+        handler.CdataData(text(length()));
+        break;
+      case EventOp::CdataEnd:
+        handler.CdataEnd();
+        break;
+      case EventOp::LeafData:
+        handler.LeafData(text(length()));
+        break;
+      case EventOp::EndLeaf:
+        handler.EndLeaf();
+        break;
+    }
+  }
+}
+
+}  // namespace tessaline
