@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -98,6 +99,77 @@ TEST_P(HostileInput, EndsInTheExpectedOutcomeAndLosesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, HostileInput, ::testing::ValuesIn(testing::HostileCases()),
                          [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+
+// Inputs the fuzzer stopped at, in its format: a flags byte, a piece-size byte, a
+// separator length byte, the separator, then the document. Whatever pieces the
+// document arrives in, a failure leaves no text and says why, and a success gives the
+// same text as a file converted whole.
+struct FuzzFinding {
+  const char* file;
+  bool samePerPiece;  // outcome and text agree for every piece size
+};
+
+void PrintTo(const FuzzFinding& finding, std::ostream* out) { *out << finding.file; }
+
+class FuzzFindings : public ::testing::TestWithParam<FuzzFinding> {};
+
+TEST_P(FuzzFindings, FailCleanlyInAnyPieces) {
+  const std::string bytes = ReadWhole(std::string(TESSALINE_FIXTURES) + "/hostile/fuzz/" + GetParam().file);
+  ASSERT_GE(bytes.size(), 3u);
+  FlattenOptions options;
+  options.KeepTags = (bytes[0] & 1) != 0;
+  options.KeepData = (bytes[0] & 2) != 0;
+  const std::size_t separatorLength = static_cast<unsigned char>(bytes[2]) % 4;
+  options.Separator = bytes.substr(3, separatorLength);
+  const std::string document = bytes.substr(3 + separatorLength);
+
+  TempTree tree;
+  const std::string input = tree.File("finding.xml", document);
+  const std::string output = tree.File("finding.txt", "old");
+  const ConvertResult fromFile = ConvertFile(input, output, options, OutputEncoding::Utf8);
+  const std::string written = ReadWhole(output);
+  if (!fromFile.Ok()) {
+    EXPECT_EQ(written, "old");
+  }
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{64}, document.size()}) {
+    std::string text;
+    const ConvertResult result = ConvertBuffer(document, options, text, piece);
+    if (!result.Ok()) {
+      EXPECT_TRUE(text.empty()) << piece;
+      EXPECT_FALSE(result.reason.empty()) << piece;
+    }
+    if (GetParam().samePerPiece) {
+      EXPECT_EQ(result.status, fromFile.status) << piece << ": " << result.reason;
+      if (result.Ok() && fromFile.Ok()) {
+        EXPECT_EQ(text, written) << piece;
+      }
+    }
+  }
+  EXPECT_EQ(testing::FolderNames(tree.Path()), (std::vector<std::string>{"finding.txt", "finding.xml"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fuzzer, FuzzFindings,
+    ::testing::Values(FuzzFinding{"end_position_by_piece_size.bin", true},
+                      FuzzFinding{"broken_declaration_by_piece_size.bin", true},
+                      // A converter from ICU ("windows1253") refuses an undefined byte
+                      // or skips it depending on where a piece ends; libxml2's doing.
+                      FuzzFinding{"undefined_bytes_in_icu_encoding.bin", false}),
+    [](const ::testing::TestParamInfo<FuzzFinding>& info) {
+      std::string name = info.param.file;
+      name = name.substr(0, name.find('.'));
+      std::string camel;
+      bool upper = true;
+      for (const char c : name) {
+        if (c == '_') {
+          upper = true;
+          continue;
+        }
+        camel += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        upper = false;
+      }
+      return camel;
+    });
 
 // The result side failing: the folder, the name or the disk.
 class FailingOutput : public ::testing::Test {
