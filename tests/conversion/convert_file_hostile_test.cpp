@@ -152,9 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
     Fuzzer, FuzzFindings,
     ::testing::Values(FuzzFinding{"end_position_by_piece_size.bin", true},
                       FuzzFinding{"broken_declaration_by_piece_size.bin", true},
-                      // A converter from ICU ("windows1253") refuses an undefined byte
-                      // or skips it depending on where a piece ends; libxml2's doing.
-                      FuzzFinding{"undefined_bytes_in_icu_encoding.bin", false}),
+                      // Encodings that libxml2 hands to ICU behave by where pieces end:
+                      // an undefined byte ("windows1253") is refused or skipped.
+                      FuzzFinding{"undefined_bytes_in_icu_encoding.bin", false},
+                      // Through ICU ("windows1252") a whole document can lose its end.
+                      FuzzFinding{"icu_encoding_end_lost_when_whole.bin", false}),
     [](const ::testing::TestParamInfo<FuzzFinding>& info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));
