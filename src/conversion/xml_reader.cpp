@@ -50,10 +50,15 @@ std::size_t HeldTail(const char* data, std::size_t size) {
 // Nothing a document names is ever fetched: no external DTD, no external entity.
 xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
 
+void IgnoreGenericError(void*, const char*, ...) {}
+
 void InitialiseLibrary() {
   static std::once_flag once;
   std::call_once(once, [] {
     xmlInitParser();
+    // Every error reaches us through the parser context; the library's own printing to
+    // standard error would only add stray lines to the command-line tool's report.
+    xmlThrDefSetGenericErrorFunc(nullptr, IgnoreGenericError);
     xmlSetExternalEntityLoader(RefuseExternalEntity);
   });
 }
@@ -138,6 +143,7 @@ struct ReaderState {
   }
 
   void Parse(const char* data, std::size_t size);
+  void Chunk(const char* data, int size, bool terminate);
 
   void Characters(const char* data, std::size_t size) {
     CloseCdata();
@@ -224,6 +230,15 @@ struct ReaderState {
       }
     } else if (e->code == XML_ERR_ENTITY_LOOP) {
       reason = "Detected an entity reference loop or an excessive entity expansion";
+    } else if (e->code == XML_ERR_DOCUMENT_EMPTY && sawNonBlankInput) {
+      // The push parser says so of any document that doesn't start with markup.
+      reason = "Start tag expected, '<' not found";
+    } else if (e->code == XML_ERR_INTERNAL_ERROR && reason.find("Huge input lookup") != std::string::npos) {
+      reason = "Excessive size: one value, comment, CDATA section or declaration is longer than the "
+               "parser's limit of 10,000,000 bytes";
+    } else if (e->code == XML_ERR_INTERNAL_ERROR && finishing && depth > 0) {
+      // A file that ends in the middle of a character.
+      reason = "Premature end of data: element '" + JoinName(names[depth]) + "' is not closed";
     }
     if (e->ctxt != nullptr && e->ctxt != ctxt) {
       FailHere(std::move(reason));
@@ -299,8 +314,18 @@ void OnProcessingInstruction(void* ctx, const xmlChar* target, const xmlChar* da
 // An external entity is never read, and leaving its reference out would lose data
 // silently, so a document that uses one is refused.
 xmlEntityPtr OnGetEntity(void* ctx, const xmlChar* name) {
-  xmlEntityPtr entity = xmlSAX2GetEntity(ctx, name);
   auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  // A failure inside an entity's content stops only the entity's parser; the
+  // document's own would go on expanding every further reference in the piece
+  // (100,000 references to a 100 KB entity took 20 seconds). Stopped and marked
+  // not well-formed, it looks up no entity any more.
+  if (const auto* failedState = static_cast<const ReaderState*>(ctxt->_private);
+      failedState != nullptr && failedState->failed) {
+    ctxt->wellFormed = 0;
+    xmlStopParser(ctxt);
+    return nullptr;
+  }
+  xmlEntityPtr entity = xmlSAX2GetEntity(ctx, name);
   if (entity != nullptr && entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY && ctxt->inSubset == 0) {
     auto* state = static_cast<ReaderState*>(ctxt->_private);
     if (state != nullptr) {
@@ -328,6 +353,7 @@ XmlReader::XmlReader(ContentHandler& content) : state_(new ReaderState(content))
 
 void XmlReader::Initialise() {
   InitialiseLibrary();
+  xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);  // this thread's own setting
   xmlSAXHandler& sax = state_->sax;
   // The library's own handlers keep the document type declaration and the entities
   // it declares; the content goes to us instead of into a tree.
@@ -376,7 +402,7 @@ void ReaderState::Parse(const char* data, std::size_t size) {
     xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
     const std::string rest = head.substr(first);
     head.clear();
-    if (!rest.empty()) xmlParseChunk(ctxt, rest.data(), static_cast<int>(rest.size()), 0);
+    if (!rest.empty()) Chunk(rest.data(), static_cast<int>(rest.size()), false);
     return;
   }
   // Pieces stay far below INT_MAX, but a caller may pass more. After an error the
@@ -384,9 +410,26 @@ void ReaderState::Parse(const char* data, std::size_t size) {
   constexpr std::size_t kMaxPiece = 1 << 30;
   while (size > 0 && !failed) {
     const std::size_t piece = size < kMaxPiece ? size : kMaxPiece;
-    xmlParseChunk(ctxt, data, static_cast<int>(piece), 0);
+    Chunk(data, static_cast<int>(piece), false);
     data += piece;
     size -= piece;
+  }
+}
+
+// Bytes that the declared (or detected) encoding can't decode stop the parser without
+// an error of its own: the library only prints a line and halts, and the document
+// would pass as well-formed with everything after them left out.
+void ReaderState::Chunk(const char* data, int size, bool terminate) {
+  const int code = xmlParseChunk(ctxt, data, size, terminate ? 1 : 0);
+  if (failed) return;
+  if (code == XML_ERR_INVALID_ENCODING || (!terminate && ctxt->instate == XML_PARSER_EOF)) {
+    const xmlParserInputPtr input = ctxt->input;
+    const xmlChar* encoding = ctxt->encoding;
+    if (encoding == nullptr && input != nullptr) encoding = input->encoding;
+    Fail(encoding != nullptr
+             ? "Input is not proper " + std::string(View(encoding)) + ": bytes that encoding can't decode"
+             : std::string("Input holds bytes that its encoding can't decode"),
+         input != nullptr ? input->line : 0, input != nullptr ? input->col : 0);
   }
 }
 
@@ -425,7 +468,7 @@ bool XmlReader::Finish() {
     s.Parse(piece.data(), piece.size());
     if (s.failed) return false;
   }
-  xmlParseChunk(s.ctxt, nullptr, 0, 1);
+  s.Chunk(nullptr, 0, true);
   if (!s.failed && (s.ctxt->wellFormed == 0 || s.ctxt->nsWellFormed == 0)) {
     // Every error goes through OnError; this only guards against a silent one.
     s.Fail("The document is not well-formed", s.ctxt->input != nullptr ? s.ctxt->input->line : 0,

@@ -1,0 +1,238 @@
+// The command-line tool, run as a child process, against hostile inputs and failing
+// outputs: a clear line per failed file, no crash, no hang, bounded memory, and
+// nothing lost: no partial result, no temporary file, an old result kept whole.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "support/child_process.h"
+#include "support/hostile_inputs.h"
+#include "support/temp_tree.h"
+
+namespace tessaline::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::chrono::seconds kDeadline{120};  // a hang guard, far above any real run
+constexpr long kMemoryBoundKb = 128 * 1024;
+
+ChildLimits Limits() {
+  ChildLimits limits;
+  // A backstop against runaway memory; sanitizers reserve far more address space.
+  if (!kSanitizedBuild) limits.addressSpaceBytes = 2L << 30;
+  return limits;
+}
+
+ChildOutcome Convert(std::vector<std::string> arguments, ChildLimits limits = Limits(),
+                     const std::function<void(pid_t)>& whileRunning = {}) {
+  arguments.insert(arguments.begin(), {TESSALINE_CONVERT, "-q"});
+  return RunProgram(arguments, kDeadline, limits, whileRunning);
+}
+
+// Until the tool is complete its main does nothing at all.
+bool ToolIsBuilt() {
+  const ChildOutcome help = RunProgram({TESSALINE_CONVERT, "--help"}, kDeadline);
+  return !help.out.empty() || !help.err.empty();
+}
+
+void ExpectEnded(const ChildOutcome& outcome) {
+  EXPECT_FALSE(outcome.timedOut) << "the tool did not end";
+  EXPECT_EQ(outcome.signal, 0) << "the tool died: " << outcome.err;
+  if (!kSanitizedBuild) {
+    EXPECT_LT(outcome.maxRssKb, kMemoryBoundKb) << "peak memory of the tool";
+  }
+}
+
+std::string ResultFor(const std::string& input, const std::string& folder) {
+  return folder + "/" + fs::path(input).stem().string() + ".txt";
+}
+
+class CliHostileInput : public ::testing::TestWithParam<HostileCase> {
+ protected:
+  void SetUp() override {
+    if (!ToolIsBuilt()) GTEST_SKIP() << "tessaline-convert is not built yet";
+  }
+};
+
+TEST_P(CliHostileInput, EndsInTheExpectedOutcomeAndLosesNothing) {
+  const HostileCase& c = GetParam();
+  TempTree tree;
+  HostileFolder folder(tree);
+  const std::string input = c.make(folder);
+  const std::string output = ResultFor(input, folder.Out());
+  const std::string old = "old result\r\nkept byte for byte\r\n";
+  if (c.expect == Expect::Refused) std::ofstream(output, std::ios::binary) << old;
+
+  const ChildOutcome outcome = Convert({"-o", folder.Out(), input});
+  ExpectEnded(outcome);
+  if (c.expect == Expect::Converted) {
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(c.check(output), "");
+  } else {
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
+    // One line naming the file and the reason.
+    EXPECT_EQ(outcome.err.rfind(input, 0), 0u) << outcome.err;
+    EXPECT_NE(outcome.err.find(": " + c.reason), std::string::npos) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_EQ(ReadWhole(output), old);
+  }
+  for (const char* marker : {kSecretMarker, kDtdMarker}) {
+    EXPECT_EQ(outcome.err.find(marker), std::string::npos);
+    EXPECT_EQ(outcome.out.find(marker), std::string::npos);
+    EXPECT_EQ(ReadWhole(output).find(marker), std::string::npos);
+  }
+  EXPECT_EQ(FolderNames(folder.Out()), std::vector<std::string>{fs::path(output).filename().string()});
+}
+
+// A folder given as PATH is scanned rather than read; it has tests of its own below.
+std::vector<HostileCase> FileCases() {
+  std::vector<HostileCase> cases;
+  for (const HostileCase& c : HostileCases()) {
+    if (std::string(c.name) != "Folder") cases.push_back(c);
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CliHostileInput, ::testing::ValuesIn(FileCases()),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+
+class CliFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ToolIsBuilt()) GTEST_SKIP() << "tessaline-convert is not built yet";
+    input_ = tree_.File("in/data.xml", Document());
+    out_ = tree_.Folder("out");
+  }
+  static std::string Document() {
+    std::string xml = "<r>\n";
+    for (int i = 0; i < 20000; ++i) xml += "  <row>value " + std::to_string(i) + "</row>\n";
+    return xml + "</r>\n";
+  }
+
+  TempTree tree_;
+  std::string input_;
+  std::string out_;
+};
+
+// A scanned folder holding a FIFO, a good and a broken file: the FIFO is no file to
+// the scan, so nothing waits for a writer; the good file converts.
+TEST_F(CliFaults, FolderWithAFifoAndABrokenFile) {
+  tree_.Fifo("scan/pipe.xml");
+  tree_.File("scan/good.xml", "<r><a>1</a></r>");
+  tree_.File("scan/bad.xml", "<r><a>1</r>");
+  const ChildOutcome outcome = Convert({"-o", out_, tree_.Path("scan")});
+  ExpectEnded(outcome);
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_NE(outcome.err.find(tree_.Path("scan/bad.xml") + ":1:"), std::string::npos) << outcome.err;
+  EXPECT_EQ(ReadWhole(out_ + "/good.txt"), "r,a,1\r\n");
+  EXPECT_EQ(FolderNames(out_), std::vector<std::string>{"good.txt"});
+}
+
+// Files listed, then gone before their turn: each is reported, the rest converts.
+TEST_F(CliFaults, InputsThatVanishAfterListing) {
+  const std::string gone = tree_.File("in/gone.xml", "<r>x</r>");
+  const std::string list = tree_.File("list.txt", gone + "\n" + input_ + "\n");
+  fs::remove(gone);
+  const ChildOutcome outcome = Convert({"-o", out_, "--files-from", list});
+  ExpectEnded(outcome);
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_NE(outcome.err.find(gone), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("No such file or directory"), std::string::npos) << outcome.err;
+  EXPECT_EQ(FolderNames(out_), std::vector<std::string>{"data.txt"});
+}
+
+TEST_F(CliFaults, ResultFolderThatIsAFile) {
+  const std::string plain = tree_.File("plain", "not a folder");
+  const ChildOutcome outcome = Convert({"-o", plain, input_});
+  ExpectEnded(outcome);
+  EXPECT_NE(outcome.exitCode, 0);
+  EXPECT_NE(outcome.err.find(plain), std::string::npos) << outcome.err;
+  EXPECT_EQ(ReadWhole(plain), "not a folder");
+}
+
+TEST_F(CliFaults, MissingResultFolder) {
+  const ChildOutcome outcome = Convert({"-o", tree_.Path("nowhere"), input_});
+  ExpectEnded(outcome);
+  EXPECT_NE(outcome.exitCode, 0);
+  EXPECT_FALSE(outcome.err.empty());
+  EXPECT_FALSE(fs::exists(tree_.Path("nowhere/data.txt")));
+}
+
+TEST_F(CliFaults, ResultPathThatIsAFolder) {
+  tree_.File("out/data.txt/inside", "kept");
+  const ChildOutcome outcome = Convert({"-o", out_, input_});
+  ExpectEnded(outcome);
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_NE(outcome.err.find(input_ + ": cannot write " + out_ + "/data.txt: "), std::string::npos) << outcome.err;
+  EXPECT_EQ(ReadWhole(out_ + "/data.txt/inside"), "kept");
+  EXPECT_EQ(FolderNames(out_), std::vector<std::string>{"data.txt"});
+}
+
+TEST_F(CliFaults, ReadOnlyResultFolder) {
+  if (RunningAsRoot()) GTEST_SKIP() << "permission bits don't stop root from writing";
+  std::ofstream(out_ + "/data.txt", std::ios::binary) << "old";
+  ::chmod(out_.c_str(), 0555);
+  const ChildOutcome outcome = Convert({"-o", out_, input_});
+  ::chmod(out_.c_str(), 0755);
+  ExpectEnded(outcome);
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_NE(outcome.err.find("Permission denied"), std::string::npos) << outcome.err;
+  EXPECT_EQ(ReadWhole(out_ + "/data.txt"), "old");
+}
+
+// The disk filling up in the middle of the result, as a file-size limit set in the
+// child before the tool starts.
+TEST_F(CliFaults, DiskFullInTheMiddleOfTheResult) {
+  const std::string old(100000, 'o');
+  std::ofstream(out_ + "/data.txt", std::ios::binary) << old;
+  ChildLimits limits = Limits();
+  limits.fileSizeBytes = 64 * 1024;
+  const ChildOutcome outcome = Convert({"-o", out_, input_}, limits);
+  ExpectEnded(outcome);
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_NE(outcome.err.find(input_ + ": cannot write " + out_ + "/data.txt: File too large"), std::string::npos)
+      << outcome.err;
+  EXPECT_TRUE(ReadWhole(out_ + "/data.txt") == old);
+  EXPECT_EQ(FolderNames(out_), std::vector<std::string>{"data.txt"});
+
+  const ChildOutcome again = Convert({"-o", out_, input_});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(ReadWhole(out_ + "/data.txt").substr(0, 15), "r,row,value 0\r\n");
+}
+
+// Killed in the middle of a 200 MB file: the old result stays whole, at most one
+// recognisable temporary file remains, and the next run of the same conversion
+// succeeds.
+TEST_F(CliFaults, KilledInTheMiddleOfALargeFile) {
+  const std::string input = tree_.Path("in/large.xml");
+  const std::string unit = "<i>a line of some length to convert, and a little more text</i>\n";
+  const long count = (200L << 20) / static_cast<long>(unit.size());
+  WriteRepeated(input, "<r>\n", unit, count, "</r>\n");
+  const std::string output = out_ + "/large.txt";
+  std::ofstream(output, std::ios::binary) << "old";
+  bool killed = false;
+  const ChildOutcome outcome = Convert({"-o", out_, input}, Limits(), [&](pid_t pid) {
+    if (!killed && TemporaryBytes(out_) > (8 << 20)) killed = ::kill(pid, SIGKILL) == 0;
+  });
+  ASSERT_TRUE(killed) << "the temporary file never grew: " << outcome.err;
+  EXPECT_EQ(outcome.signal, SIGKILL);
+  EXPECT_EQ(ReadWhole(output), "old");
+  const std::vector<std::string> left = TemporaryFiles(out_);
+  ASSERT_LE(left.size(), 1u);
+  for (const std::string& name : left) EXPECT_EQ(name.rfind(".large.txt.tessaline-", 0), 0u) << name;
+
+  const ChildOutcome again = Convert({"-o", out_, input});
+  ExpectEnded(again);
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  const std::string line = "r,i,a line of some length to convert, and a little more text\r\n";
+  EXPECT_EQ(fs::file_size(output), static_cast<std::uintmax_t>(count) * line.size());
+  EXPECT_EQ(TemporaryFiles(out_), left);  // the new run added none
+  fs::remove(input);
+}
+
+}  // namespace
+}  // namespace tessaline::testing

@@ -1,0 +1,254 @@
+// Hostile and broken inputs, each with the outcome it must have: a correct result or
+// a clear refusal. Shared by the engine's tests and the command-line tool's, which
+// run every case in a child process with a deadline.
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_tree.h"
+
+namespace tessaline::testing {
+
+// Markers inside the files that hostile documents point at; neither may show up in a
+// result or a message.
+inline constexpr const char* kSecretMarker = "SECRET-MARKER-4f1d9";
+inline constexpr const char* kDtdMarker = "DTD-MARKER-77c20";
+
+inline std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// Writes head, count times unit, then tail, without holding it all in memory.
+inline void WriteRepeated(const std::string& path, const std::string& head, const std::string& unit,
+                          long count, const std::string& tail) {
+  std::ofstream out(path, std::ios::binary);
+  out << head;
+  std::string block;
+  const long perBlock = unit.size() >= (1 << 16) ? 1 : static_cast<long>((1 << 16) / unit.size());
+  for (long i = 0; i < perBlock; ++i) block += unit;
+  long left = count;
+  for (; left >= perBlock; left -= perBlock) out.write(block.data(), static_cast<std::streamsize>(block.size()));
+  for (; left > 0; --left) out << unit;
+  out << tail;
+}
+
+// The folder a case works in: in/ for inputs, out/ for results, and the files that
+// hostile documents point at.
+struct HostileFolder {
+  const TempTree& tree;
+  std::string secretFile;
+  std::string secretDtd;
+
+  explicit HostileFolder(const TempTree& t) : tree(t) {
+    tree.Folder("in");
+    tree.Folder("out");
+    secretFile = tree.File("secret/secret.txt", std::string(kSecretMarker) + "\n");
+    secretDtd = tree.File("secret/remote.dtd",
+                          "<!ENTITY fromdtd \"" + std::string(kDtdMarker) + "\">\n<!ELEMENT r ANY>\n");
+  }
+  std::string In(const std::string& name) const { return tree.Path("in/" + name); }
+  std::string Out() const { return tree.Path("out"); }
+
+  // A fixture from tests/fixtures/hostile with the placeholders @SECRET@ and
+  // @SECRET_DTD@ replaced by the real paths.
+  std::string Fixture(const std::string& name) const {
+    std::string content = ReadWhole(std::string(TESSALINE_FIXTURES) + "/hostile/" + name);
+    for (const auto& [placeholder, value] :
+         {std::pair<std::string, std::string>{"@SECRET_DTD@", secretDtd}, {"@SECRET@", secretFile}}) {
+      for (std::size_t at; (at = content.find(placeholder)) != std::string::npos;) content.replace(at, placeholder.size(), value);
+    }
+    const std::string path = In(name);
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+};
+
+enum class Expect { Converted, Refused };
+
+struct HostileCase {
+  const char* name;
+  std::function<std::string(const HostileFolder&)> make;  // makes the input, gives its path
+  Expect expect;
+  std::string reason;  // a refusal's reason starts with this
+  // For a converted case: checks the result's bytes; "" when right, else what's wrong.
+  std::function<std::string(const std::string& resultPath)> check = {};
+};
+
+inline void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+
+inline std::function<std::string(const HostileFolder&)> FromFixture(const char* name) {
+  return [name](const HostileFolder& folder) { return folder.Fixture(name); };
+}
+
+inline std::function<std::string(const std::string&)> ResultIs(std::string expected) {
+  return [expected](const std::string& path) {
+    const std::string got = ReadWhole(path);
+    return got == expected ? std::string() : "result holds \"" + got.substr(0, 200) + "\"";
+  };
+}
+
+// A result made of head, count times unit and tail, checked without a copy of it.
+inline std::function<std::string(const std::string&)> ResultIsRepeated(std::string head, std::string unit,
+                                                                      long count, std::string tail) {
+  return [=](const std::string& path) -> std::string {
+    const std::string got = ReadWhole(path);
+    const std::size_t size = head.size() + unit.size() * static_cast<std::size_t>(count) + tail.size();
+    if (got.size() != size) return "result has " + std::to_string(got.size()) + " bytes, not " + std::to_string(size);
+    if (got.compare(0, head.size(), head) != 0) return "result starts wrong";
+    for (std::size_t at = head.size(); at + tail.size() < got.size(); at += unit.size()) {
+      if (got.compare(at, unit.size(), unit) != 0) return "result differs at byte " + std::to_string(at);
+    }
+    if (got.compare(got.size() - tail.size(), tail.size(), tail) != 0) return "result ends wrong";
+    return {};
+  };
+}
+
+inline const std::vector<HostileCase>& HostileCases() {
+  static const std::vector<HostileCase> cases = {
+      {"EmptyFile", FromFixture("empty.xml"), Expect::Refused, "Document is empty"},
+      {"BinaryFile", FromFixture("binary.xml"), Expect::Refused, "Start tag expected, '<' not found"},
+      {"NulByte", FromFixture("nul_byte.xml"), Expect::Refused, "Char 0x0 out of allowed range"},
+      {"InvalidUtf8AtTheStart", FromFixture("utf8_bad_start.xml"), Expect::Refused,
+       "Start tag expected, '<' not found"},
+      {"InvalidUtf8InTheMiddle", FromFixture("utf8_bad_middle.xml"), Expect::Refused,
+       "Input is not proper UTF-8 and declares no other encoding (bytes 0xC3 0x28"},
+      {"InvalidUtf8AtTheEnd", FromFixture("utf8_bad_end.xml"), Expect::Refused,
+       "Extra content at the end of the document"},
+      {"FileEndsInsideACharacter", FromFixture("utf8_cut_inside.xml"), Expect::Refused,
+       "Premature end of data: element 'b' is not closed"},
+      {"TruncatedDocument", FromFixture("truncated.xml"), Expect::Refused,
+       "Premature end of data: element 'title' is not closed"},
+      {"UndecodableInItsDeclaredEncoding", FromFixture("undecodable_declared_encoding.xml"), Expect::Refused,
+       "Input is not proper EUC-JP"},
+      {"Utf16LoneSurrogate", FromFixture("utf16_lone_surrogate.xml"), Expect::Refused,
+       "Input holds bytes that its encoding can't decode"},
+      {"BillionLaughs", FromFixture("billion_laughs.xml"), Expect::Refused,
+       "Detected an entity reference loop or an excessive entity expansion"},
+      {"BillionLaughsInAnAttribute", FromFixture("billion_laughs_attribute.xml"), Expect::Refused,
+       "Detected an entity reference loop or an excessive entity expansion"},
+      // One entity of 1 MB referenced a million times, after the guard has tripped too:
+      // the references left in the piece must not be expanded any more.
+      {"QuadraticBlowup",
+       [](const HostileFolder& f) {
+         const std::string path = f.In("quadratic.xml");
+         WriteRepeated(path, "<!DOCTYPE r [<!ENTITY big \"" + std::string(1 << 20, 'q') + "\">]>\n<r>", "&big;",
+                       1000000, "</r>\n");
+         return path;
+       },
+       Expect::Refused, "Detected an entity reference loop or an excessive entity expansion"},
+      {"ExternalEntity", FromFixture("external_entity.xml"), Expect::Refused,
+       "Entity 'secret' is external; external entities are not loaded"},
+      {"ExternalEntityInAnAttribute", FromFixture("external_entity_in_attribute.xml"), Expect::Refused,
+       "Entity 'secret' is external; external entities are not loaded"},
+      {"ExternalParameterEntity", FromFixture("external_parameter_entity.xml"), Expect::Refused,
+       "Entity 'fromdtd' not defined"},
+      {"ExternalDtd", FromFixture("external_dtd.xml"), Expect::Refused, "Entity 'fromdtd' not defined"},
+      {"ExternalDtdNotNeeded", FromFixture("external_dtd_unused.xml"), Expect::Converted, "",
+       ResultIs("r,a,plain\r\n")},
+      {"Nesting100000Deep",
+       [](const HostileFolder& f) {
+         const std::string path = f.In("deep.xml");
+         std::string xml;
+         for (int i = 0; i < 100000; ++i) xml += "<d>";
+         for (int i = 0; i < 100000; ++i) xml += "</d>";
+         std::ofstream(path, std::ios::binary) << xml;
+         return path;
+       },
+       Expect::Refused, "Excessive depth in document: elements nest more than 256 levels deep"},
+      {"TextNodeOf50MB",
+       [](const HostileFolder& f) {
+         const std::string path = f.In("text.xml");
+         WriteRepeated(path, "<r><t>", "0123456789abcdef", 50L << 16, "</t></r>\n");
+         return path;
+       },
+       Expect::Converted, "", ResultIsRepeated("r,t,", "0123456789abcdef", 50L << 16, "\r\n")},
+      {"AttributeValueOf20MB",
+       [](const HostileFolder& f) {
+         const std::string path = f.In("attribute.xml");
+         WriteRepeated(path, "<r a=\"", "vvvvvvvvvvvvvvvv", 20L << 16, "\">x</r>\n");
+         return path;
+       },
+       Expect::Refused, "Excessive size: one value, comment, CDATA section or declaration is longer than"},
+      {"NameOf100000Characters",
+       [](const HostileFolder& f) {
+         const std::string path = f.In("name.xml");
+         const std::string name(100000, 'n');
+         std::ofstream(path, std::ios::binary) << "<r><" << name << ">x</" << name << "></r>\n";
+         return path;
+       },
+       Expect::Refused, "Name too long"},
+      {"MillionEmptyElements",
+       [](const HostileFolder& f) {
+         const std::string path = f.In("million.xml");
+         WriteRepeated(path, "<r>\n", "<e/>", 1000000, "\n</r>\n");
+         return path;
+       },
+       Expect::Converted, "", ResultIsRepeated("", "r,e,\r\n", 1000000, "")},
+      {"Fifo", [](const HostileFolder& f) { return f.tree.Fifo("in/pipe.xml"); }, Expect::Refused,
+       "Not a regular file"},
+      {"Folder", [](const HostileFolder& f) { return f.tree.Folder("in/folder.xml"); }, Expect::Refused,
+       "Is a directory"},
+      {"DevZero", [](const HostileFolder&) { return std::string("/dev/zero"); }, Expect::Refused,
+       "Not a regular file"},
+      {"DevNull", [](const HostileFolder&) { return std::string("/dev/null"); }, Expect::Refused,
+       "Not a regular file"},
+      {"VanishedAfterListing",
+       [](const HostileFolder& f) {
+         const std::string path = f.tree.File("in/gone.xml", "<r>x</r>");
+         std::filesystem::remove(path);
+         return path;
+       },
+       Expect::Refused, "No such file or directory"},
+      // Permission bits don't stop root; a path through a regular file stops everyone.
+      {"PathThroughARegularFile",
+       [](const HostileFolder& f) { return f.tree.File("in/plain.xml", "<r>x</r>") + "/inner.xml"; },
+       Expect::Refused, "Not a directory"},
+  };
+  return cases;
+}
+
+// Temporary results left in a folder (".<name>.tessaline-XXXXXX").
+inline std::vector<std::string> TemporaryFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 1 && name[0] == '.' && name.find(".tessaline-") != std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
+// The size of the largest temporary result in a folder (0 when there is none).
+inline std::uintmax_t TemporaryBytes(const std::string& folder) {
+  std::uintmax_t largest = 0;
+  std::error_code ignored;
+  for (const std::string& name : TemporaryFiles(folder)) {
+    largest = std::max(largest, std::filesystem::file_size(folder + "/" + name, ignored));
+  }
+  return largest == static_cast<std::uintmax_t>(-1) ? 0 : largest;
+}
+
+inline std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace tessaline::testing
