@@ -1,11 +1,13 @@
 // "Start Converting": the conversion run over the file list.
 //
 // Everything that reads the list and the options happens here, on the GUI thread, at
-// the run's own steps. Only the parse, walk and write of each file go to the worker
-// thread, while this thread keeps the message loop running. Whenever the loop has
+// the run's own steps. Only the parse, walk and write of each file that is not tiny
+// go to the worker thread, while this thread keeps the message loop running. Whenever the loop has
 // run (steps 108 and 138, a message box, the wait for a file), the window may have
 // been closed or destroyed, or the program asked to quit: the run then returns at
 // once, without another box and without touching a destroyed window.
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -31,6 +33,17 @@ namespace {
 // meanwhile. Small files end well within it, which spares them the cost of a loop;
 // a wait this short goes unnoticed.
 constexpr std::chrono::milliseconds kQuickWait{5};
+
+// A file up to this size converts in a millisecond or two, less than the two thread
+// wake-ups a hand-over to the worker costs; such a file is converted right on the
+// GUI thread, too briefly for the window to notice.
+constexpr off_t kConvertInPlaceSize = 256 * 1024;
+
+bool ConvertsInPlace(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         info.st_size <= kConvertInPlaceSize;
+}
 
 // Notices the program being asked to quit while the run lets the message loop run.
 class QuitWatch final : public QObject {
@@ -184,13 +197,17 @@ void Form1::PushButton2_Click() {
       }
     });
 
-    // 150 to 160: parse, walk and write on the worker thread, with the boxes as
-    // they stand for this file.
+    // 150 to 160: parse, walk and write on the worker thread (a small file right
+    // here), with the boxes as they stand for this file.
     std::shared_ptr<ConversionJob> job;
     trap.Step(150, [&] {
       job = std::make_shared<ConversionJob>(
           input, outputPath, FlattenOptions{check1_->isChecked(), check2_->isChecked(), separator});
-      conversionWorker_->Start(job);
+      if (ConvertsInPlace(input)) {
+        job->Run();
+      } else {
+        conversionWorker_->Start(job);
+      }
     });
     if (!job) continue;
     const bool ended = AwaitJob(*job);
