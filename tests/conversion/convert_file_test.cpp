@@ -81,6 +81,8 @@ struct BadFileCase {
   long column;
 };
 
+void PrintTo(const BadFileCase& c, std::ostream* out) { *out << c.label; }
+
 class BadFile : public ConvertFileTest, public testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(BadFile, NoResultAndTheOldOneKept) {

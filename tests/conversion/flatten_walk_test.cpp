@@ -41,6 +41,8 @@ struct WalkCase {
   std::string expected;
 };
 
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.label; }
+
 class WalkLines : public testing::TestWithParam<WalkCase> {};
 
 TEST_P(WalkLines, MatchByteForByte) {

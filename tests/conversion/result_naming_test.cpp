@@ -13,6 +13,8 @@ struct NamingCase {
   const char* expected;
 };
 
+void PrintTo(const NamingCase& c, std::ostream* out) { *out << c.input; }
+
 class ResultNaming : public testing::TestWithParam<NamingCase> {};
 
 TEST_P(ResultNaming, Path) {

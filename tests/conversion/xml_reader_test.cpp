@@ -60,6 +60,8 @@ struct ShapeCase {
   std::string events;
 };
 
+void PrintTo(const ShapeCase& c, std::ostream* out) { *out << c.label; }
+
 class TreeShape : public testing::TestWithParam<ShapeCase> {};
 
 TEST_P(TreeShape, EventsAreTheTree) {
@@ -116,6 +118,8 @@ struct MalformedCase {
   long line;
   long column;
 };
+
+void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.label; }
 
 class Malformed : public testing::TestWithParam<MalformedCase> {};
 
@@ -287,6 +291,8 @@ std::string Fixture(const std::string& name) {
 struct EncodingCase {
   const char* file;
 };
+
+void PrintTo(const EncodingCase& c, std::ostream* out) { *out << c.file; }
 
 class DeclaredEncodings : public testing::TestWithParam<EncodingCase> {};
 

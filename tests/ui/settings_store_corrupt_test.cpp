@@ -126,6 +126,8 @@ struct UnwritableStore {
   bool configFolderIsAFile;
 };
 
+void PrintTo(const UnwritableStore& store, std::ostream* out) { *out << store.label; }
+
 class UnwritableSettings : public CorruptSettingsTest, public ::testing::WithParamInterface<UnwritableStore> {};
 
 TEST_P(UnwritableSettings, WindowOpensAndClicksKeepTheirNewValue) {
