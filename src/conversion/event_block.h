@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +33,29 @@ enum class EventOp : char {
   BeginLeaf,
   LeafData,
   EndLeaf,
+  DefineName,         // a name and its number, the next in the NameTable
+  StartNamedElement,  // followed by the SpaceRule and a name's number
+};
+
+// The element names defined so far, in order of their numbers: a document uses few
+// names many times, so each is sent once and then only its number.
+class NameTable {
+ public:
+  static constexpr std::size_t kMaxNames = 4096;
+  using Number = std::uint16_t;
+
+  std::size_t Size() const { return names_.size(); }
+  QualifiedName operator[](std::size_t number) const { return names_[number]; }
+  void Add(QualifiedName name) {
+    // A deque keeps every string where it is, so that the views stay valid.
+    const std::string& text = text_.emplace_back(std::string(name.prefix) + std::string(name.local));
+    const std::string_view all(text);
+    names_.push_back({all.substr(0, name.prefix.size()), all.substr(name.prefix.size())});
+  }
+
+ private:
+  std::deque<std::string> text_;
+  std::vector<QualifiedName> names_;
 };
 
 // Appends events to a block. The caller makes room first: a name must fit whole,
@@ -53,6 +78,17 @@ class EventBlockWriter {
     at = Copy(at, name.prefix);
     at = Copy(at, name.local);
     block.used = static_cast<std::size_t>(at - block.bytes.data());
+  }
+
+  static constexpr std::size_t kNumberedSize = 2 + sizeof(NameTable::Number);
+
+  static void Numbered(EventBlock& block, EventOp op, std::size_t number, char extra) {
+    char* at = block.bytes.data() + block.used;
+    *at++ = static_cast<char>(op);
+    *at++ = extra;
+    const auto value = static_cast<NameTable::Number>(number);
+    std::memcpy(at, &value, sizeof value);
+    block.used += kNumberedSize;
   }
 
   static void Data(EventBlock& block, EventOp op, std::string_view data) {
@@ -95,10 +131,10 @@ class EventBlockWriter {
   }
 };
 
-// Calls handler for every event in the block, in order. A template, so that calls on
-// a final handler class go straight to it.
+// Calls handler for every event in the block, in order; names defined on the way are
+// added to names. A template, so that calls on a final handler class go straight to it.
 template <class Handler>
-void ReplayEvents(const EventBlock& block, Handler& handler) {
+void ReplayEvents(const EventBlock& block, Handler& handler, NameTable& names) {
   const char* at = block.bytes.data();
   const char* const end = at + block.used;
   auto length = [&at] {
@@ -115,7 +151,16 @@ void ReplayEvents(const EventBlock& block, Handler& handler) {
   while (at < end) {
     const auto op = static_cast<EventOp>(*at++);
     switch (op) {
+      case EventOp::StartNamedElement: {
+        const auto extra = *at++;
+        NameTable::Number number;
+        std::memcpy(&number, at, sizeof number);
+        at += sizeof number;
+        handler.StartElement(names[number], static_cast<SpaceRule>(extra));
+        break;
+      }
       case EventOp::StartElement:
+      case EventOp::DefineName:
       case EventOp::BeginLeaf: {
         const auto extra = *at++;
         const std::size_t prefixSize = length();
@@ -124,6 +169,8 @@ void ReplayEvents(const EventBlock& block, Handler& handler) {
         const QualifiedName name{prefix, text(localSize)};
         if (op == EventOp::StartElement) {
           handler.StartElement(name, static_cast<SpaceRule>(extra));
+        } else if (op == EventOp::DefineName) {
+          names.Add(name);
         } else {
           handler.BeginLeaf(name);
         }

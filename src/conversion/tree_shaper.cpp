@@ -16,6 +16,8 @@ bool IsBlank(char c) {
   return byte <= ' ' && ((kBlankMask >> byte) & 1) != 0;
 }
 
+}  // namespace
+
 // Blank runs are mostly indentation: a line end and spaces, tested eight at a time.
 bool AllBlank(std::string_view text) {
   constexpr std::uint64_t kSpaces = 0x2020202020202020ULL;
@@ -36,8 +38,6 @@ bool AllBlank(std::string_view text) {
   }
   return true;
 }
-
-}  // namespace
 
 QualifiedName TreeShaper::TopName() const {
   const OpenElement& top = open_[depth_];

@@ -34,6 +34,9 @@ class ContentHandler {
   virtual void EndLeaf() = 0;
 };
 
+// True when text holds only blanks (space, TAB, CR, LF), or nothing.
+bool AllBlank(std::string_view text);
+
 class TreeShaper final : public ContentHandler {
  public:
   explicit TreeShaper(XmlEventHandler& handler) : handler_(handler) {}

@@ -4,10 +4,12 @@
 // the same order.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <exception>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "conversion/block_queue.h"
 #include "conversion/event_block.h"
@@ -52,15 +54,52 @@ class WalkThread final : public ContentHandler {
     }
   }
   void DataInPieces(EventOp op, std::string_view data);
+  std::size_t NumberOf(QualifiedName name);
+  // Markup ends a run of character data: if it held only blanks that xml:space does
+  // not keep, the walk would drop it, so it is taken out of the block when still there.
+  void EndRun() {
+    if (blankFrom_ != kNoBlanks) block_.used = blankFrom_;
+    blankFrom_ = kNoBlanks;
+    runHasText_ = false;
+  }
   void Run();
   void Join();
 
-  TreeShaper shaper_;  // used by the second thread only
-  BlockQueue queue_;
+  // Used by the second thread only, and written at every event there: on cache lines
+  // of their own, away from this object's start, which the parsing thread reads at
+  // every event to make the call.
+  alignas(64) TreeShaper shaper_;
+  NameTable walkNames_;
+  alignas(64) BlockQueue queue_;
   // The block being filled, written at every event by the parsing thread: on a cache
   // line of its own, so that the other thread's work does not keep taking it away.
   alignas(64) EventBlock block_;
   bool stopped_ = false;   // the walk stopped: further events are dropped
+
+  // Most character data in an indented document is the indentation between markup,
+  // which is no node; leaving it out here spares the walk a third of its events.
+  // blankFrom_: where the current run's blanks begin in block_, while the run holds
+  // only blanks that may be dropped.
+  static constexpr std::size_t kNoBlanks = static_cast<std::size_t>(-1);
+  std::size_t blankFrom_ = kNoBlanks;
+  bool runHasText_ = false;  // the current run is a text node, blanks and all
+  // Whether xml:space="preserve" is in scope, for each open element (depth 1 is the
+  // root; the reader refuses deeper nesting).
+  int depth_ = 0;
+  std::array<bool, kMaxElementDepth + 1> preserve_{};
+
+  // The names sent so far (see NameTable), found by the address of the parser's copy:
+  // the parser keeps one copy of each name, so a name seen again comes at the same
+  // address. The bytes are compared all the same, as an address alone proves nothing.
+  static constexpr std::size_t kNoNumber = static_cast<std::size_t>(-1);
+  struct NameSlot {
+    const char* local = nullptr;
+    const char* prefix = nullptr;
+    std::size_t number = kNoNumber;
+  };
+  static constexpr int kSlotBits = 13;  // twice NameTable::kMaxNames, so never full
+  std::vector<NameSlot> slots_;
+  NameTable sentNames_;
   std::exception_ptr failure_;
   std::thread thread_;
 };
