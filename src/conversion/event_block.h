@@ -156,7 +156,7 @@ void ReplayEvents(const EventBlock& block, Handler& handler, NameTable& names) {
         NameTable::Number number;
         std::memcpy(&number, at, sizeof number);
         at += sizeof number;
-        handler.StartElement(names[number], static_cast<SpaceRule>(extra));
+        handler.StartElement(names[number], static_cast<SpaceRule>(extra), false);
         break;
       }
       case EventOp::StartElement:
@@ -168,7 +168,7 @@ void ReplayEvents(const EventBlock& block, Handler& handler, NameTable& names) {
         const std::string_view prefix = text(prefixSize);
         const QualifiedName name{prefix, text(localSize)};
         if (op == EventOp::StartElement) {
-          handler.StartElement(name, static_cast<SpaceRule>(extra));
+          handler.StartElement(name, static_cast<SpaceRule>(extra), false);
         } else if (op == EventOp::DefineName) {
           names.Add(name);
         } else {

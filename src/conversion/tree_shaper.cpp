@@ -16,8 +16,6 @@ bool IsBlank(char c) {
   return byte <= ' ' && ((kBlankMask >> byte) & 1) != 0;
 }
 
-}  // namespace
-
 // Blank runs are mostly indentation: a line end and spaces, tested eight at a time.
 bool AllBlank(std::string_view text) {
   constexpr std::uint64_t kSpaces = 0x2020202020202020ULL;
@@ -38,6 +36,8 @@ bool AllBlank(std::string_view text) {
   }
   return true;
 }
+
+}  // namespace
 
 QualifiedName TreeShaper::TopName() const {
   const OpenElement& top = open_[depth_];
@@ -74,7 +74,7 @@ void TreeShaper::BeforeMarkup() {
   CloseCdata();
 }
 
-void TreeShaper::StartElement(QualifiedName name, SpaceRule space) {
+void TreeShaper::StartElement(QualifiedName name, SpaceRule space, bool /*interned*/) {
   BeforeMarkup();
   ResolveHeld();
   const bool preserve = space == SpaceRule::Inherit ? open_[depth_].preserve : space == SpaceRule::Preserve;

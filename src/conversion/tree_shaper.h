@@ -21,7 +21,10 @@ enum class SpaceRule : char { Inherit, Preserve, Default };
 class ContentHandler {
  public:
   virtual ~ContentHandler() = default;
-  virtual void StartElement(QualifiedName name, SpaceRule space) = 0;
+  // interned: the name's bytes belong to the parser's dictionary, which keeps one
+  // copy of each name, unchanged, for as long as the reader lives; so the same name
+  // always comes at the same addresses.
+  virtual void StartElement(QualifiedName name, SpaceRule space, bool interned) = 0;
   virtual void EndElement() = 0;
   // Character data with references replaced, in pieces cut anywhere.
   virtual void Characters(std::string_view text) = 0;
@@ -34,14 +37,11 @@ class ContentHandler {
   virtual void EndLeaf() = 0;
 };
 
-// True when text holds only blanks (space, TAB, CR, LF), or nothing.
-bool AllBlank(std::string_view text);
-
 class TreeShaper final : public ContentHandler {
  public:
   explicit TreeShaper(XmlEventHandler& handler) : handler_(handler) {}
 
-  void StartElement(QualifiedName name, SpaceRule space) override;
+  void StartElement(QualifiedName name, SpaceRule space, bool interned) override;
   void EndElement() override;
   void Characters(std::string_view text) override;
   void CdataData(std::string_view text) override;

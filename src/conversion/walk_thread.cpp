@@ -59,11 +59,8 @@ bool WalkThread::MakeRoom(std::size_t size) {
   block_ = {};
   if (!queue_.TakeEmpty(block_)) {
     stopped_ = true;
-    blankFrom_ = kNoBlanks;
     return false;
   }
-  // Blanks already handed over stay; the walk drops those itself.
-  if (blankFrom_ != kNoBlanks) blankFrom_ = 0;
   // Only a name longer than a block needs more; the parser limits names.
   if (block_.bytes.size() < size) block_.bytes.resize(size);
   return true;
@@ -88,8 +85,8 @@ void WalkThread::DataInPieces(EventOp op, std::string_view data) {
   } while (!data.empty());
 }
 
-// The name's number, sending the name first when it is new; kNoNumber when the name
-// is to be sent whole.
+// The number of an interned name, sending the name first when it is new; kNoNumber
+// when the name is to be sent whole.
 std::size_t WalkThread::NumberOf(QualifiedName name) {
   const auto address = reinterpret_cast<std::uintptr_t>(name.local.data());
   constexpr std::size_t kMask = (std::size_t{1} << kSlotBits) - 1;
@@ -97,70 +94,28 @@ std::size_t WalkThread::NumberOf(QualifiedName name) {
   for (;; at = (at + 1) & kMask) {
     NameSlot& slot = slots_[at];
     if (slot.number == kNoNumber) break;
-    if (slot.local == name.local.data() && slot.prefix == name.prefix.data()) {
-      const QualifiedName known = sentNames_[slot.number];
-      return known.local == name.local && known.prefix == name.prefix ? slot.number : kNoNumber;
-    }
+    if (slot.local == name.local.data() && slot.prefix == name.prefix.data()) return slot.number;
   }
-  if (sentNames_.Size() == NameTable::kMaxNames || !Room(EventBlockWriter::NameSize(name))) return kNoNumber;
+  if (namesSent_ == NameTable::kMaxNames || !Room(EventBlockWriter::NameSize(name))) return kNoNumber;
   EventBlockWriter::Name(block_, EventOp::DefineName, name);
-  slots_[at] = {name.local.data(), name.prefix.data(), sentNames_.Size()};
-  sentNames_.Add(name);
-  return slots_[at].number;
+  slots_[at] = {name.local.data(), name.prefix.data(), namesSent_};
+  return namesSent_++;
 }
 
-void WalkThread::StartElement(QualifiedName name, SpaceRule space) {
-  EndRun();
-  ++depth_;
-  preserve_[depth_] = space == SpaceRule::Inherit ? preserve_[depth_ - 1] : space == SpaceRule::Preserve;
-  const std::size_t number = NumberOf(name);
+void WalkThread::StartElement(QualifiedName name, SpaceRule space, bool interned) {
+  const std::size_t number = interned ? NumberOf(name) : kNoNumber;
   if (number == kNoNumber) {
     Name(EventOp::StartElement, name, static_cast<char>(space));
   } else if (Room(EventBlockWriter::kNumberedSize)) {
     EventBlockWriter::Numbered(block_, EventOp::StartNamedElement, number, static_cast<char>(space));
   }
 }
-
-void WalkThread::EndElement() {
-  EndRun();
-  --depth_;
-  Op(EventOp::EndElement);
-}
-
-// Blanks are part of the text node when xml:space keeps them or when other character
-// data of the same run is not blank, before or after them; only then must they reach
-// the walk.
-void WalkThread::Characters(std::string_view text) {
-  if (!runHasText_ && !preserve_[depth_]) {
-    if (AllBlank(text)) {
-      if (blankFrom_ == kNoBlanks) blankFrom_ = block_.used;
-    } else {
-      runHasText_ = true;
-      blankFrom_ = kNoBlanks;
-    }
-  }
-  Data(EventOp::Characters, text);
-}
-
-void WalkThread::CdataData(std::string_view text) {
-  EndRun();
-  Data(EventOp::CdataData, text);
-}
-void WalkThread::CdataEnd() {
-  EndRun();
-  Op(EventOp::CdataEnd);
-}
-void WalkThread::BeginLeaf(QualifiedName name) {
-  EndRun();
-  Name(EventOp::BeginLeaf, name);
-}
-void WalkThread::LeafData(std::string_view value) {
-  EndRun();
-  Data(EventOp::LeafData, value);
-}
-void WalkThread::EndLeaf() {
-  EndRun();
-  Op(EventOp::EndLeaf);
-}
+void WalkThread::EndElement() { Op(EventOp::EndElement); }
+void WalkThread::Characters(std::string_view text) { Data(EventOp::Characters, text); }
+void WalkThread::CdataData(std::string_view text) { Data(EventOp::CdataData, text); }
+void WalkThread::CdataEnd() { Op(EventOp::CdataEnd); }
+void WalkThread::BeginLeaf(QualifiedName name) { Name(EventOp::BeginLeaf, name); }
+void WalkThread::LeafData(std::string_view value) { Data(EventOp::LeafData, value); }
+void WalkThread::EndLeaf() { Op(EventOp::EndLeaf); }
 
 }  // namespace tessaline

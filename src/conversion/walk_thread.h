@@ -4,7 +4,6 @@
 // the same order.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <exception>
 #include <string_view>
@@ -32,7 +31,7 @@ class WalkThread final : public ContentHandler {
   // Drops the events not yet walked and waits for the thread to end.
   void Stop();
 
-  void StartElement(QualifiedName name, SpaceRule space) override;
+  void StartElement(QualifiedName name, SpaceRule space, bool interned) override;
   void EndElement() override;
   void Characters(std::string_view text) override;
   void CdataData(std::string_view text) override;
@@ -55,13 +54,6 @@ class WalkThread final : public ContentHandler {
   }
   void DataInPieces(EventOp op, std::string_view data);
   std::size_t NumberOf(QualifiedName name);
-  // Markup ends a run of character data: if it held only blanks that xml:space does
-  // not keep, the walk would drop it, so it is taken out of the block when still there.
-  void EndRun() {
-    if (blankFrom_ != kNoBlanks) block_.used = blankFrom_;
-    blankFrom_ = kNoBlanks;
-    runHasText_ = false;
-  }
   void Run();
   void Join();
 
@@ -76,21 +68,8 @@ class WalkThread final : public ContentHandler {
   alignas(64) EventBlock block_;
   bool stopped_ = false;   // the walk stopped: further events are dropped
 
-  // Most character data in an indented document is the indentation between markup,
-  // which is no node; leaving it out here spares the walk a third of its events.
-  // blankFrom_: where the current run's blanks begin in block_, while the run holds
-  // only blanks that may be dropped.
-  static constexpr std::size_t kNoBlanks = static_cast<std::size_t>(-1);
-  std::size_t blankFrom_ = kNoBlanks;
-  bool runHasText_ = false;  // the current run is a text node, blanks and all
-  // Whether xml:space="preserve" is in scope, for each open element (depth 1 is the
-  // root; the reader refuses deeper nesting).
-  int depth_ = 0;
-  std::array<bool, kMaxElementDepth + 1> preserve_{};
-
-  // The names sent so far (see NameTable), found by the address of the parser's copy:
-  // the parser keeps one copy of each name, so a name seen again comes at the same
-  // address. The bytes are compared all the same, as an address alone proves nothing.
+  // The numbers of the interned names sent so far (see NameTable), found by the
+  // addresses of the parser's copy.
   static constexpr std::size_t kNoNumber = static_cast<std::size_t>(-1);
   struct NameSlot {
     const char* local = nullptr;
@@ -99,7 +78,7 @@ class WalkThread final : public ContentHandler {
   };
   static constexpr int kSlotBits = 13;  // twice NameTable::kMaxNames, so never full
   std::vector<NameSlot> slots_;
-  NameTable sentNames_;
+  std::size_t namesSent_ = 0;
   std::exception_ptr failure_;
   std::thread thread_;
 };

@@ -156,7 +156,7 @@ struct ReaderState {
     content.CdataEnd();
   }
 
-  void StartElement(QualifiedName name, int attributeCount, const xmlChar** attributes) {
+  void StartElement(QualifiedName name, bool interned, int attributeCount, const xmlChar** attributes) {
     CloseCdata();
     if (depth == kMaxElementDepth) {
       FailHere("Excessive depth in document: elements nest more than " +
@@ -178,7 +178,7 @@ struct ReaderState {
         if (value == "default") space = SpaceRule::Default;
       }
     }
-    content.StartElement(name, space);
+    content.StartElement(name, space, interned);
   }
 
   void EndElement() {
@@ -280,7 +280,9 @@ void OnStartElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, 
   const QualifiedName name{View(prefix), View(localName)};
   ReaderState* state = Active(ctx, name.prefix.size() + name.local.size());
   if (state == nullptr) return;
-  state->StartElement(name, attributeCount, attributes);
+  // The document's own names come from its parser's dictionary; an entity's parser
+  // may have a dictionary of its own, freed before the document ends.
+  state->StartElement(name, ctx == state->ctxt, attributeCount, attributes);
 }
 
 void OnEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
