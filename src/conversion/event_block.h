@@ -44,7 +44,6 @@ class NameTable {
   static constexpr std::size_t kMaxNames = 4096;
   using Number = std::uint16_t;
 
-  std::size_t Size() const { return names_.size(); }
   QualifiedName operator[](std::size_t number) const { return names_[number]; }
   void Add(QualifiedName name) {
     // A deque keeps every string where it is, so that the views stay valid.

@@ -264,5 +264,28 @@ TEST_F(ConvertFileTest, LargeFileMatchesTheTextInMemory) {
   }
 }
 
+// A big file's element names go to the walk as numbers once seen: names that share a
+// local part, names from an entity's text and more names than are numbered must all
+// come out as the walk in memory gives them.
+TEST_F(ConvertFileTest, LargeFileKeepsEveryElementName) {
+  std::string xml =
+      "<!DOCTYPE r [<!ENTITY e \"<n>from the entity</n><m/>\">]>\n"
+      "<r xmlns:p=\"urn:p\" xmlns:q=\"urn:q\">\n";
+  for (int i = 0; i < 30000; ++i) {
+    const std::string k = std::to_string(i);
+    xml += "<p:n>" + k + "</p:n><q:n>" + k + "</q:n><n>" + k + "</n><q:m>&e;</q:m><x" +
+           std::to_string(i % 6000) + "> " + k + " </x" + std::to_string(i % 6000) + ">\n";
+  }
+  xml += "</r>\n";
+  const fs::path input = folder_ / "names.xml";
+  const fs::path output = folder_ / "names.txt";
+  WriteFile(input, xml);
+  std::string utf8;
+  ASSERT_TRUE(ConvertBuffer(xml, kBoth, utf8).Ok());
+  ASSERT_GT(xml.size(), 1u << 20);
+  ASSERT_TRUE(ConvertFile(input.string(), output.string(), kBoth, OutputEncoding::Utf8).Ok());
+  EXPECT_TRUE(ReadFile(output) == utf8);
+}
+
 }  // namespace
 }  // namespace tessaline
