@@ -16,44 +16,18 @@
 
 #include "conversion/result_naming.h"
 #include "platform/windows1252.h"
+#include "support/folder_test.h"
 
 namespace tessaline {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::WriteFile;
 
 const FlattenOptions kBoth{true, true, ","};
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void WriteFile(const fs::path& path, std::string_view content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-class ConvertFileTest : public testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("tessaline-convert-" + std::to_string(::getpid()) + "-" +
-                                           testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path folder_;
-};
+class ConvertFileTest : public testing::FolderTest {};
 
 TEST_F(ConvertFileTest, WritesTheResultInWindows1252) {
   const fs::path input = folder_ / "data.xml";
@@ -83,7 +57,7 @@ struct BadFileCase {
 
 void PrintTo(const BadFileCase& c, std::ostream* out) { *out << c.label; }
 
-class BadFile : public ConvertFileTest, public testing::WithParamInterface<BadFileCase> {};
+class BadFile : public ConvertFileTest, public ::testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(BadFile, NoResultAndTheOldOneKept) {
   const BadFileCase& c = GetParam();
@@ -105,7 +79,7 @@ TEST_P(BadFile, NoResultAndTheOldOneKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadFile,
-    testing::Values(
+    ::testing::Values(
         BadFileCase{"MismatchedTags", "<r>\n<a></b>\n</r>", ConvertStatus::ParseFailed,
                     "Opening and ending tag mismatch: a line 2 and b", 2, 8},
         BadFileCase{"UndefinedEntity", "<r>&nope;</r>", ConvertStatus::ParseFailed, "Entity 'nope' not defined", 1, 10},
@@ -118,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"UndeclaredPrefix", "<r><p:a/></r>", ConvertStatus::ParseFailed, "Namespace prefix p on a", 1, 8},
         BadFileCase{"Unencodable", "<r>\n<a>x</a>\n<b>\xE4\xB8\xAD</b>\n</r>", ConvertStatus::WriteFailed,
                     "line 2 of the result holds the character U+4E2D", 0, 0}),
-    [](const testing::TestParamInfo<BadFileCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<BadFileCase>& info) { return info.param.label; });
 
 // Files of more than one piece are walked and written on a second thread; a failure
 // found there, or late in the parse, must fail the file just the same.
@@ -132,7 +106,7 @@ std::string Padded(std::string_view tail) {
 
 INSTANTIATE_TEST_SUITE_P(
     BigFiles, BadFile,
-    testing::Values(
+    ::testing::Values(
         BadFileCase{"MismatchedTags", Padded("<a></b>\n</r>"), ConvertStatus::ParseFailed,
                     "Opening and ending tag mismatch: a line", kPaddingLines + 2, 8},
         BadFileCase{"Truncated", Padded("<b>text"), ConvertStatus::ParseFailed,
@@ -140,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"Unencodable", Padded("<b>\xE4\xB8\xAD</b>\n</r>"), ConvertStatus::WriteFailed,
                     "line " + std::to_string(kPaddingLines + 1) + " of the result holds the character U+4E2D",
                     0, 0}),
-    [](const testing::TestParamInfo<BadFileCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<BadFileCase>& info) { return info.param.label; });
 
 // A result that outgrows the file size limit: the write fails on the walk's thread.
 TEST_F(ConvertFileTest, WriteErrorOfABigFileFailsIt) {
