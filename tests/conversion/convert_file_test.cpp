@@ -138,16 +138,19 @@ TEST_F(ConvertFileTest, WriteErrorOfABigFileFailsIt) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"in.txt", "in.xml"}));
 }
 
-TEST_F(ConvertFileTest, CancelledBigFileWritesNothing) {
-  const fs::path input = folder_ / "in.xml";
-  const fs::path output = folder_ / "in.txt";
-  WriteFile(input, Padded("</r>"));
-  WriteFile(output, "old");
-  const std::atomic<bool> cancel{true};
-  const ConvertResult result = ConvertFile(input.string(), output.string(), kBoth, OutputEncoding::Windows1252, &cancel);
-  EXPECT_EQ(result.status, ConvertStatus::Cancelled);
-  EXPECT_EQ(ReadFile(output), "old");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"in.txt", "in.xml"}));
+// A cancelled conversion writes nothing, small (one thread) or big (two threads).
+TEST_F(ConvertFileTest, CancelledConversionWritesNothing) {
+  for (const std::string& document : {std::string("<r>x</r>"), Padded("</r>")}) {
+    const fs::path input = folder_ / "in.xml";
+    const fs::path output = folder_ / "in.txt";
+    WriteFile(input, document);
+    WriteFile(output, "old");
+    const std::atomic<bool> cancel{true};
+    const ConvertResult result = ConvertFile(input.string(), output.string(), kBoth, OutputEncoding::Windows1252, &cancel);
+    EXPECT_EQ(result.status, ConvertStatus::Cancelled) << document.size() << " bytes";
+    EXPECT_EQ(ReadFile(output), "old");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"in.txt", "in.xml"}));
+  }
 }
 
 TEST_F(ConvertFileTest, UnreadableInputsFailWithTheReason) {
@@ -197,18 +200,6 @@ TEST_F(ConvertFileTest, ResultReplacingItsOwnInput) {
   ASSERT_TRUE(result.Ok()) << result.reason;
   EXPECT_EQ(ReadFile(input), "r,a,1\r\n");
   EXPECT_EQ(Names(), std::vector<std::string>{"notes.txt"});
-}
-
-TEST_F(ConvertFileTest, CancelledRunWritesNothing) {
-  const fs::path input = folder_ / "in.xml";
-  const fs::path output = folder_ / "in.txt";
-  WriteFile(input, "<r>x</r>");
-  WriteFile(output, "old");
-  const std::atomic<bool> cancel{true};
-  const ConvertResult result = ConvertFile(input.string(), output.string(), kBoth, OutputEncoding::Windows1252, &cancel);
-  EXPECT_EQ(result.status, ConvertStatus::Cancelled);
-  EXPECT_EQ(ReadFile(output), "old");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"in.txt", "in.xml"}));
 }
 
 // Several megabytes, so that input, walk and writer all work in pieces; the file must
