@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -86,13 +87,17 @@ class InputFile {
 // Feeds the whole file to the reader. Returns false with result set when reading,
 // parsing or the caller stopped it.
 bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* cancel, ConvertResult& result) {
-  std::unique_ptr<char[]> buffer(new char[kChunkSize]);
+  // A small file gets a buffer of its own size (one byte more, so the first read
+  // sees the end): a fresh 1 MiB buffer per file costs more than a small file's parse.
+  const auto size = static_cast<std::size_t>(std::max<off_t>(input.Info().st_size, 0));
+  const std::size_t bufferSize = std::min(size + 1, kChunkSize);
+  std::unique_ptr<char[]> buffer(new char[bufferSize]);
   for (;;) {
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
       result = Failure(ConvertStatus::Cancelled, "Cancelled");
       return false;
     }
-    const long got = input.Read(buffer.get(), kChunkSize);
+    const long got = input.Read(buffer.get(), bufferSize);
     if (got < 0) {
       result = Failure(ConvertStatus::ParseFailed, input.Reason());
       return false;

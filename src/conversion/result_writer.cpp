@@ -153,7 +153,6 @@ bool ResultWriter::Open() {
     if (fd >= 0) {
       fd_ = fd;
       temporaryPath_ = std::move(candidate);
-      buffer_.reserve(kBufferSize + kBufferSize / 4);
       return true;
     }
     if (errno != EEXIST) {

@@ -1,7 +1,5 @@
 #include "ui/conversion_worker.h"
 
-#include <malloc.h>
-
 #include <exception>
 #include <utility>
 
@@ -60,24 +58,7 @@ void ConversionJob::Run() {
   ended_.notify_all();
 }
 
-namespace {
-
-// The engine takes a read buffer and a write buffer of 1 MiB for every file. Left to
-// itself, the allocator hands that memory back to the system after each file and
-// faults it in again for the next, which costs more than converting a small file:
-// freed memory is kept (up to 64 MiB) and buffers of that size come from the heap.
-void KeepConversionBuffers() {
-  static const bool kept = [] {
-    mallopt(M_MMAP_THRESHOLD, 4 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    return true;
-  }();
-  (void)kept;
-}
-
-}  // namespace
-
-ConversionWorker::ConversionWorker() : thread_([this] { Loop(); }) { KeepConversionBuffers(); }
+ConversionWorker::ConversionWorker() : thread_([this] { Loop(); }) {}
 
 ConversionWorker::~ConversionWorker() {
   {
