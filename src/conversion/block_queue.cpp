@@ -4,7 +4,8 @@
 
 namespace tessaline {
 
-BlockQueue::BlockQueue(std::size_t blockCount, std::size_t blockSize) {
+BlockQueue::BlockQueue(std::size_t blockCount, std::size_t blockSize)
+    : wakeAt_(blockCount > 1 ? blockCount / 2 : 1) {
   for (std::size_t i = 0; i < blockCount; ++i) {
     EventBlock block;
     block.bytes.resize(blockSize);
@@ -14,6 +15,10 @@ BlockQueue::BlockQueue(std::size_t blockCount, std::size_t blockSize) {
 
 bool BlockQueue::TakeEmpty(EventBlock& block) {
   std::unique_lock lock(mutex_);
+  if (empty_.empty() && consumerWaiting_) {
+    // Every block is full: the consumer is woken now, whatever wakeAt_ says.
+    fullReady_.notify_one();
+  }
   emptyReady_.wait(lock, [this] { return stopped_ || !empty_.empty(); });
   if (stopped_) return false;
   block = std::move(empty_.front());
@@ -23,12 +28,14 @@ bool BlockQueue::TakeEmpty(EventBlock& block) {
 }
 
 void BlockQueue::PushFull(EventBlock&& block) {
+  bool wake;
   {
     std::lock_guard lock(mutex_);
     if (stopped_) return;
     full_.push_back(std::move(block));
+    wake = consumerWaiting_ && full_.size() >= wakeAt_;
   }
-  fullReady_.notify_one();
+  if (wake) fullReady_.notify_one();
 }
 
 void BlockQueue::Close() {
@@ -41,7 +48,14 @@ void BlockQueue::Close() {
 
 bool BlockQueue::TakeFull(EventBlock& block) {
   std::unique_lock lock(mutex_);
-  fullReady_.wait(lock, [this] { return stopped_ || closed_ || !full_.empty(); });
+  // Once woken, it takes every full block there is before it waits again.
+  if (!stopped_ && !closed_ && full_.empty()) {
+    consumerWaiting_ = true;
+    fullReady_.wait(lock, [this] {
+      return stopped_ || closed_ || full_.size() >= wakeAt_ || (!full_.empty() && empty_.empty());
+    });
+    consumerWaiting_ = false;
+  }
   if (stopped_ || full_.empty()) return false;
   block = std::move(full_.front());
   full_.pop_front();

@@ -41,6 +41,11 @@ class BlockQueue {
   std::deque<EventBlock> full_;
   bool closed_ = false;
   bool stopped_ = false;
+  // The consumer sleeps until this many blocks are full (or every one is, or the
+  // queue closes): waking a thread costs the side that wakes it, so it is done once
+  // for several blocks instead of for each.
+  std::size_t wakeAt_;
+  bool consumerWaiting_ = false;
 };
 
 }  // namespace tessaline

@@ -155,7 +155,7 @@ void ReplayEvents(const EventBlock& block, Handler& handler, NameTable& names) {
         NameTable::Number number;
         std::memcpy(&number, at, sizeof number);
         at += sizeof number;
-        handler.StartElement(names[number], static_cast<SpaceRule>(extra), false);
+        handler.StartElement(names[number], static_cast<SpaceRule>(extra));
         break;
       }
       case EventOp::StartElement:
@@ -167,7 +167,7 @@ void ReplayEvents(const EventBlock& block, Handler& handler, NameTable& names) {
         const std::string_view prefix = text(prefixSize);
         const QualifiedName name{prefix, text(localSize)};
         if (op == EventOp::StartElement) {
-          handler.StartElement(name, static_cast<SpaceRule>(extra), false);
+          handler.StartElement(name, static_cast<SpaceRule>(extra));
         } else if (op == EventOp::DefineName) {
           names.Add(name);
         } else {

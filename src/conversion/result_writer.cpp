@@ -1,6 +1,7 @@
 #include "conversion/result_writer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,9 @@ namespace tessaline {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
+constexpr std::size_t kPageSize = 4096;
+// How much of the result is handed to the disk at a time (see StartWriteback).
+constexpr std::size_t kWritebackStep = 2 << 20;
 constexpr std::size_t kNameMax = 255;
 constexpr std::string_view kTemporaryMark = ".tessaline-";
 constexpr int kSuffixLength = 6;
@@ -215,7 +219,36 @@ bool ResultWriter::WriteAll(const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(written);
     written_ += static_cast<std::size_t>(written);
   }
+  StartWriteback();
   return true;
+}
+
+// A big result goes to the disk as it grows. Left to the end, its writing would be
+// started by the rename (ext4 does that when a rename replaces a file, and waits until
+// every pending page is handed to the disk) and fall on the conversion's time.
+void ResultWriter::StartWriteback() {
+  // Whole pages only: the last one is still being filled.
+  const std::size_t end = written_ & ~(kPageSize - 1);
+  if (end < writebackStarted_ + kWritebackStep) return;
+  if (!oldResultDropped_) {
+    oldResultDropped_ = true;
+    // A result made from itself is still being read.
+    if (!syncBeforeRename_) DropOldResultCache();
+  }
+  ::sync_file_range(fd_, static_cast<off_t>(writebackStarted_), static_cast<off_t>(end - writebackStarted_),
+                    SYNC_FILE_RANGE_WRITE);
+  writebackStarted_ = end;
+}
+
+// The cached pages of the result being replaced are dropped while the new one is made;
+// the file itself stays as it is until the rename. Otherwise the rename frees them, and
+// for a big result that takes a while.
+void ResultWriter::DropOldResultCache() {
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
 }
 
 bool ResultWriter::Commit() {

@@ -74,6 +74,8 @@ class ResultWriter final : public TextSink {
   bool WriteAll(const char* data, std::size_t size);
   long LinesWritten();
   bool FlushBuffer();
+  void StartWriteback();
+  void DropOldResultCache();
 
   std::string path_;
   std::string temporaryPath_;
@@ -82,6 +84,8 @@ class ResultWriter final : public TextSink {
   bool syncBeforeRename_;
   int fd_ = -1;
   std::size_t written_ = 0;
+  std::size_t writebackStarted_ = 0;
+  bool oldResultDropped_ = false;
   bool failed_ = false;
   bool committed_ = false;
   std::string reason_;

@@ -74,7 +74,11 @@ void TreeShaper::BeforeMarkup() {
   CloseCdata();
 }
 
-void TreeShaper::StartElement(QualifiedName name, SpaceRule space, bool /*interned*/) {
+void TreeShaper::StartElement(const char* prefix, const char* local, SpaceRule space, bool /*interned*/) {
+  StartElement(QualifiedName{prefix == nullptr ? std::string_view{} : std::string_view(prefix), local}, space);
+}
+
+void TreeShaper::StartElement(QualifiedName name, SpaceRule space) {
   BeforeMarkup();
   ResolveHeld();
   const bool preserve = space == SpaceRule::Inherit ? open_[depth_].preserve : space == SpaceRule::Preserve;

@@ -21,10 +21,11 @@ enum class SpaceRule : char { Inherit, Preserve, Default };
 class ContentHandler {
  public:
   virtual ~ContentHandler() = default;
-  // interned: the name's bytes belong to the parser's dictionary, which keeps one
-  // copy of each name, unchanged, for as long as the reader lives; so the same name
-  // always comes at the same addresses.
-  virtual void StartElement(QualifiedName name, SpaceRule space, bool interned) = 0;
+  // An element's start, its name in two NUL-terminated parts as the parser has them:
+  // prefix (null when there is none) and local. interned: the name's bytes belong to
+  // the parser's dictionary, which keeps one copy of each name, unchanged, for as long
+  // as the reader lives; so the same name always comes at the same addresses.
+  virtual void StartElement(const char* prefix, const char* local, SpaceRule space, bool interned) = 0;
   virtual void EndElement() = 0;
   // Character data with references replaced, in pieces cut anywhere.
   virtual void Characters(std::string_view text) = 0;
@@ -41,7 +42,9 @@ class TreeShaper final : public ContentHandler {
  public:
   explicit TreeShaper(XmlEventHandler& handler) : handler_(handler) {}
 
-  void StartElement(QualifiedName name, SpaceRule space, bool interned) override;
+  void StartElement(const char* prefix, const char* local, SpaceRule space, bool interned) override;
+  // The same, for a name already measured (events replayed from a block).
+  void StartElement(QualifiedName name, SpaceRule space);
   void EndElement() override;
   void Characters(std::string_view text) override;
   void CdataData(std::string_view text) override;

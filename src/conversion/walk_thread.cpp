@@ -12,6 +12,10 @@ namespace {
 constexpr std::size_t kBlockSize = 128 * 1024;
 constexpr std::size_t kBlockCount = 4;
 
+QualifiedName Measured(const char* prefix, const char* local) {
+  return {prefix == nullptr ? std::string_view{} : std::string_view(prefix), local};
+}
+
 }  // namespace
 
 WalkThread::WalkThread(XmlEventHandler& nodes)
@@ -87,25 +91,26 @@ void WalkThread::DataInPieces(EventOp op, std::string_view data) {
 
 // The number of an interned name, sending the name first when it is new; kNoNumber
 // when the name is to be sent whole.
-std::size_t WalkThread::NumberOf(QualifiedName name) {
-  const auto address = reinterpret_cast<std::uintptr_t>(name.local.data());
+std::size_t WalkThread::NumberOf(const char* prefix, const char* local) {
+  const auto address = reinterpret_cast<std::uintptr_t>(local);
   constexpr std::size_t kMask = (std::size_t{1} << kSlotBits) - 1;
   std::size_t at = static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits));
   for (;; at = (at + 1) & kMask) {
     NameSlot& slot = slots_[at];
     if (slot.number == kNoNumber) break;
-    if (slot.local == name.local.data() && slot.prefix == name.prefix.data()) return slot.number;
+    if (slot.local == local && slot.prefix == prefix) return slot.number;
   }
+  const QualifiedName name = Measured(prefix, local);
   if (namesSent_ == NameTable::kMaxNames || !Room(EventBlockWriter::NameSize(name))) return kNoNumber;
   EventBlockWriter::Name(block_, EventOp::DefineName, name);
-  slots_[at] = {name.local.data(), name.prefix.data(), namesSent_};
+  slots_[at] = {local, prefix, namesSent_};
   return namesSent_++;
 }
 
-void WalkThread::StartElement(QualifiedName name, SpaceRule space, bool interned) {
-  const std::size_t number = interned ? NumberOf(name) : kNoNumber;
+void WalkThread::StartElement(const char* prefix, const char* local, SpaceRule space, bool interned) {
+  const std::size_t number = interned ? NumberOf(prefix, local) : kNoNumber;
   if (number == kNoNumber) {
-    Name(EventOp::StartElement, name, static_cast<char>(space));
+    Name(EventOp::StartElement, Measured(prefix, local), static_cast<char>(space));
   } else if (Room(EventBlockWriter::kNumberedSize)) {
     EventBlockWriter::Numbered(block_, EventOp::StartNamedElement, number, static_cast<char>(space));
   }

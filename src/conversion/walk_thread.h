@@ -31,7 +31,7 @@ class WalkThread final : public ContentHandler {
   // Drops the events not yet walked and waits for the thread to end.
   void Stop();
 
-  void StartElement(QualifiedName name, SpaceRule space, bool interned) override;
+  void StartElement(const char* prefix, const char* local, SpaceRule space, bool interned) override;
   void EndElement() override;
   void Characters(std::string_view text) override;
   void CdataData(std::string_view text) override;
@@ -53,7 +53,7 @@ class WalkThread final : public ContentHandler {
     }
   }
   void DataInPieces(EventOp op, std::string_view data);
-  std::size_t NumberOf(QualifiedName name);
+  std::size_t NumberOf(const char* prefix, const char* local);
   void Run();
   void Join();
 

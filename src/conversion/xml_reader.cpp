@@ -75,9 +75,15 @@ std::string CleanMessage(const char* message) {
   return text;
 }
 
-std::string JoinName(QualifiedName name) {
-  if (name.prefix.empty()) return std::string(name.local);
-  return std::string(name.prefix) + ":" + std::string(name.local);
+// An open element's name as the parser gave it; prefix is null when there is none.
+struct OpenName {
+  const xmlChar* prefix = nullptr;
+  const xmlChar* local = nullptr;
+};
+
+std::string JoinName(OpenName name) {
+  if (name.prefix == nullptr) return std::string(View(name.local));
+  return std::string(View(name.prefix)) + ":" + std::string(View(name.local));
 }
 
 }  // namespace
@@ -103,7 +109,7 @@ struct ReaderState {
   // The open elements: depth 1 is the root.
   int depth = 0;
   bool rootSeen = false;
-  std::array<QualifiedName, kMaxElementDepth + 1> names{};
+  std::array<OpenName, kMaxElementDepth + 1> names{};
 
   // A CDATA section is open: its pieces went out, its end not yet.
   bool inCdata = false;
@@ -156,7 +162,8 @@ struct ReaderState {
     content.CdataEnd();
   }
 
-  void StartElement(QualifiedName name, bool interned, int attributeCount, const xmlChar** attributes) {
+  void StartElement(const xmlChar* prefix, const xmlChar* local, bool interned, int attributeCount,
+                    const xmlChar** attributes) {
     CloseCdata();
     if (depth == kMaxElementDepth) {
       FailHere("Excessive depth in document: elements nest more than " +
@@ -165,7 +172,7 @@ struct ReaderState {
     }
     ++depth;
     rootSeen = true;
-    names[depth] = name;
+    names[depth] = {prefix, local};
     SpaceRule space = SpaceRule::Inherit;
     // Five pointers per attribute: local name, prefix, URI, value, end of value. The
     // parser's names are interned, "xml" among them.
@@ -178,7 +185,8 @@ struct ReaderState {
         if (value == "default") space = SpaceRule::Default;
       }
     }
-    content.StartElement(name, space, interned);
+    content.StartElement(reinterpret_cast<const char*>(prefix), reinterpret_cast<const char*>(local), space,
+                         interned);
   }
 
   void EndElement() {
@@ -266,23 +274,28 @@ ReaderState& State(void* ctx) {
 }
 
 // The state to report an event to, or null when the event is to be ignored. Every
-// event passes here, so the common case, the document itself, is kept short.
-inline ReaderState* Active(void* ctx, std::size_t size = 0) {
+// event passes here, so the common case, the document itself, is kept short: the
+// event's size, counted only for entities, is measured only then.
+template <class Size>
+inline ReaderState* Active(void* ctx, Size size) {
   auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
   auto* state = static_cast<ReaderState*>(ctxt->_private);
   if (state == nullptr) return nullptr;
   if (ctxt == state->ctxt && !state->failed) [[likely]] return state;
-  return ActiveSlow(ctxt, state, size);
+  return ActiveSlow(ctxt, state, size());
+}
+
+inline ReaderState* Active(void* ctx) {
+  return Active(ctx, [] { return std::size_t{0}; });
 }
 
 void OnStartElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, const xmlChar*, int,
                     const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
-  const QualifiedName name{View(prefix), View(localName)};
-  ReaderState* state = Active(ctx, name.prefix.size() + name.local.size());
+  ReaderState* state = Active(ctx, [&] { return View(prefix).size() + View(localName).size(); });
   if (state == nullptr) return;
   // The document's own names come from its parser's dictionary; an entity's parser
   // may have a dictionary of its own, freed before the document ends.
-  state->StartElement(name, ctx == state->ctxt, attributeCount, attributes);
+  state->StartElement(prefix, localName, ctx == state->ctxt, attributeCount, attributes);
 }
 
 void OnEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -290,25 +303,25 @@ void OnEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
 }
 
 void OnCharacters(void* ctx, const xmlChar* data, int size) {
-  ReaderState* state = Active(ctx, static_cast<std::size_t>(size));
+  ReaderState* state = Active(ctx, [size] { return static_cast<std::size_t>(size); });
   if (state == nullptr || state->depth == 0) return;
   state->Characters(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
 void OnCdata(void* ctx, const xmlChar* data, int size) {
-  ReaderState* state = Active(ctx, static_cast<std::size_t>(size));
+  ReaderState* state = Active(ctx, [size] { return static_cast<std::size_t>(size); });
   if (state == nullptr || state->depth == 0) return;
   state->Cdata(data, size);
 }
 
 void OnComment(void* ctx, const xmlChar* value) {
-  ReaderState* state = Active(ctx, View(value).size());
+  ReaderState* state = Active(ctx, [value] { return View(value).size(); });
   if (state == nullptr || state->depth == 0) return;
   state->Leaf(kCommentName, View(value));
 }
 
 void OnProcessingInstruction(void* ctx, const xmlChar* target, const xmlChar* data) {
-  ReaderState* state = Active(ctx, View(target).size() + View(data).size());
+  ReaderState* state = Active(ctx, [target, data] { return View(target).size() + View(data).size(); });
   if (state == nullptr || state->depth == 0) return;
   state->Leaf({{}, View(target)}, View(data));
 }
