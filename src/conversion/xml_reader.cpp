@@ -1,5 +1,6 @@
 #include "conversion/xml_reader.h"
 
+#include "conversion/event_recorder.h"
 #include "conversion/tree_shaper.h"
 
 #include <libxml/SAX2.h>
@@ -91,7 +92,10 @@ std::string JoinName(OpenName name) {
 struct ReaderState {
   // Set when the reader shapes the tree itself (see XmlReader's constructors).
   std::unique_ptr<TreeShaper> shaper;
-  ContentHandler& content;
+  // Where the content goes: to a handler, or, for the walk on another thread, straight
+  // into event blocks (inline, as every event passes there). One of the two is set.
+  ContentHandler* content = nullptr;
+  EventRecorder* recorder = nullptr;
   xmlSAXHandler sax{};
   xmlParserCtxtPtr ctxt = nullptr;
   std::string head;  // the first bytes, until the parser can be created
@@ -114,8 +118,19 @@ struct ReaderState {
   // A CDATA section is open: its pieces went out, its end not yet.
   bool inCdata = false;
 
-  explicit ReaderState(ContentHandler& c) : content(c) {}
-  explicit ReaderState(XmlEventHandler& h) : shaper(std::make_unique<TreeShaper>(h)), content(*shaper) {}
+  explicit ReaderState(ContentHandler& c) : content(&c) {}
+  explicit ReaderState(EventRecorder& r) : recorder(&r) {}
+  explicit ReaderState(XmlEventHandler& h) : shaper(std::make_unique<TreeShaper>(h)), content(shaper.get()) {}
+
+  // Calls call with the content's destination.
+  template <class Call>
+  void Send(Call call) {
+    if (recorder != nullptr) {
+      call(*recorder);
+    } else {
+      call(*content);
+    }
+  }
 
   void Fail(std::string reason, long line, long column) {
     if (failed) return;
@@ -153,13 +168,13 @@ struct ReaderState {
 
   void Characters(const char* data, std::size_t size) {
     CloseCdata();
-    content.Characters(std::string_view(data, size));
+    Send([&](auto& to) { to.Characters(std::string_view(data, size)); });
   }
 
   void CloseCdata() {
     if (!inCdata) return;
     inCdata = false;
-    content.CdataEnd();
+    Send([](auto& to) { to.CdataEnd(); });
   }
 
   void StartElement(const xmlChar* prefix, const xmlChar* local, bool interned, int attributeCount,
@@ -185,21 +200,24 @@ struct ReaderState {
         if (value == "default") space = SpaceRule::Default;
       }
     }
-    content.StartElement(reinterpret_cast<const char*>(prefix), reinterpret_cast<const char*>(local), space,
-                         interned);
+    Send([&](auto& to) {
+      to.StartElement(reinterpret_cast<const char*>(prefix), reinterpret_cast<const char*>(local), space, interned);
+    });
   }
 
   void EndElement() {
     CloseCdata();
-    content.EndElement();
+    Send([](auto& to) { to.EndElement(); });
     --depth;
   }
 
   void Leaf(QualifiedName name, std::string_view value) {
     CloseCdata();
-    content.BeginLeaf(name);
-    content.LeafData(value);
-    content.EndLeaf();
+    Send([&](auto& to) {
+      to.BeginLeaf(name);
+      to.LeafData(value);
+      to.EndLeaf();
+    });
   }
 
   // In the push parser a long CDATA section arrives in pieces; only the last one is
@@ -214,7 +232,8 @@ struct ReaderState {
 
   void Cdata(const xmlChar* value, int size) {
     inCdata = true;
-    content.CdataData(std::string_view(reinterpret_cast<const char*>(value), static_cast<std::size_t>(size)));
+    const std::string_view data(reinterpret_cast<const char*>(value), static_cast<std::size_t>(size));
+    Send([&](auto& to) { to.CdataData(data); });
     if (IsLastCdataPiece(value, size)) CloseCdata();
   }
 
@@ -365,6 +384,8 @@ void OnError(void* ctx, xmlErrorPtr error) {
 XmlReader::XmlReader(XmlEventHandler& handler) : state_(new ReaderState(handler)) { Initialise(); }
 
 XmlReader::XmlReader(ContentHandler& content) : state_(new ReaderState(content)) { Initialise(); }
+
+XmlReader::XmlReader(EventRecorder& recorder) : state_(new ReaderState(recorder)) { Initialise(); }
 
 void XmlReader::Initialise() {
   InitialiseLibrary();

@@ -46,6 +46,7 @@ inline constexpr int kMaxElementDepth = 256;
 
 struct ReaderState;
 class ContentHandler;
+class EventRecorder;
 
 class XmlReader {
  public:
@@ -53,6 +54,8 @@ class XmlReader {
   // Reports the content as the parser finds it, for a TreeShaper to turn into nodes
   // later, possibly on another thread.
   explicit XmlReader(ContentHandler& content);
+  // Records the content into event blocks, for another thread to shape and walk.
+  explicit XmlReader(EventRecorder& recorder);
   ~XmlReader();
   XmlReader(const XmlReader&) = delete;
   XmlReader& operator=(const XmlReader&) = delete;

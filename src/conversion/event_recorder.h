@@ -1,0 +1,95 @@
+// Records the parser's content events into event blocks, for another thread to replay.
+// Every event of a big document passes here, so what each one takes is inline: the
+// reader's callbacks write straight into the block, and only handing a full block over
+// goes through NextBlock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "conversion/event_block.h"
+#include "conversion/tree_shaper.h"
+#include "conversion/xml_reader.h"
+
+namespace tessaline {
+
+class EventRecorder {
+ public:
+  EventRecorder();
+  virtual ~EventRecorder() = default;
+  EventRecorder(const EventRecorder&) = delete;
+  EventRecorder& operator=(const EventRecorder&) = delete;
+
+  // The content events, as ContentHandler has them.
+  void StartElement(const char* prefix, const char* local, SpaceRule space, bool interned) {
+    const std::size_t number = interned ? NumberOf(prefix, local) : kNoNumber;
+    if (number == kNoNumber) {
+      StartUnnumbered(prefix, local, space);
+    } else if (Room(EventBlockWriter::kNumberedSize)) {
+      EventBlockWriter::Numbered(block_, EventOp::StartNamedElement, number, static_cast<char>(space));
+    }
+  }
+  void EndElement() { Op(EventOp::EndElement); }
+  void Characters(std::string_view text) { Data(EventOp::Characters, text); }
+  void CdataData(std::string_view text) { Data(EventOp::CdataData, text); }
+  void CdataEnd() { Op(EventOp::CdataEnd); }
+  void BeginLeaf(QualifiedName name) {
+    if (Room(EventBlockWriter::NameSize(name))) EventBlockWriter::Name(block_, EventOp::BeginLeaf, name);
+  }
+  void LeafData(std::string_view value) { Data(EventOp::LeafData, value); }
+  void EndLeaf() { Op(EventOp::EndLeaf); }
+
+ protected:
+  // Hands block_ over when it holds events and puts an empty block of at least size
+  // bytes in its place. False when no more events are to be recorded.
+  virtual bool NextBlock(std::size_t size) = 0;
+
+  // The block being filled.
+  EventBlock block_;
+
+ private:
+  static constexpr std::size_t kNoNumber = static_cast<std::size_t>(-1);
+
+  bool Room(std::size_t size) { return block_.bytes.size() - block_.used >= size || NextBlock(size); }
+  void Op(EventOp op) {
+    if (Room(1)) EventBlockWriter::Op(block_, op);
+  }
+  void Data(EventOp op, std::string_view data) {
+    if (block_.bytes.size() - block_.used >= EventBlockWriter::kDataHeader + data.size()) [[likely]] {
+      EventBlockWriter::Data(block_, op, data);
+    } else {
+      DataInPieces(op, data);
+    }
+  }
+  void DataInPieces(EventOp op, std::string_view data);
+  void StartUnnumbered(const char* prefix, const char* local, SpaceRule space);
+
+  // The number of an interned name, found by the addresses of the parser's copy;
+  // a name not seen before is defined first. kNoNumber when the name is to be sent
+  // whole.
+  std::size_t NumberOf(const char* prefix, const char* local) {
+    const auto address = reinterpret_cast<std::uintptr_t>(local);
+    std::size_t at = static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits));
+    for (;; at = (at + 1) & kSlotMask) {
+      const NameSlot& slot = slots_[at];
+      if (slot.local == local && slot.prefix == prefix) [[likely]] return slot.number;
+      if (slot.number == kNoNumber) return DefineName(prefix, local, at);
+    }
+  }
+  std::size_t DefineName(const char* prefix, const char* local, std::size_t slot);
+
+  // The numbers of the interned names sent so far (see NameTable), by address.
+  struct NameSlot {
+    const char* local = nullptr;
+    const char* prefix = nullptr;
+    std::size_t number = kNoNumber;
+  };
+  static constexpr int kSlotBits = 13;  // twice NameTable::kMaxNames, so never full
+  static constexpr std::size_t kSlotMask = (std::size_t{1} << kSlotBits) - 1;
+  std::vector<NameSlot> slots_;
+  std::size_t namesSent_ = 0;
+};
+
+}  // namespace tessaline
