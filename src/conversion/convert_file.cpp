@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "conversion/flatten_walk.h"
+#include "conversion/read_ahead.h"
 #include "conversion/result_writer.h"
 #include "conversion/walk_thread.h"
 #include "conversion/xml_reader.h"
@@ -66,6 +67,7 @@ class InputFile {
   }
 
   const struct stat& Info() const { return info_; }
+  int Descriptor() const { return fd_; }
   const std::string& Reason() const { return reason_; }
 
  private:
@@ -91,19 +93,35 @@ bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* can
   // sees the end): a fresh 1 MiB buffer per file costs more than a small file's parse.
   const auto size = static_cast<std::size_t>(std::max<off_t>(input.Info().st_size, 0));
   const std::size_t bufferSize = std::min(size + 1, kChunkSize);
-  std::unique_ptr<char[]> buffer(new char[bufferSize]);
+  // A file of several pieces is read on a thread of its own, a piece ahead.
+  std::unique_ptr<ReadAhead> ahead;
+  std::unique_ptr<char[]> buffer;
+  if (size > kChunkSize) {
+    ahead = std::make_unique<ReadAhead>(input.Descriptor(), kChunkSize);
+  } else {
+    buffer.reset(new char[bufferSize]);
+  }
   for (;;) {
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
       result = Failure(ConvertStatus::Cancelled, "Cancelled");
       return false;
     }
-    const long got = input.Read(buffer.get(), bufferSize);
-    if (got < 0) {
-      result = Failure(ConvertStatus::ParseFailed, input.Reason());
-      return false;
+    std::string_view piece;
+    if (ahead != nullptr) {
+      if (!ahead->Next(piece)) {
+        result = Failure(ConvertStatus::ParseFailed, ahead->Reason());
+        return false;
+      }
+    } else {
+      const long got = input.Read(buffer.get(), bufferSize);
+      if (got < 0) {
+        result = Failure(ConvertStatus::ParseFailed, input.Reason());
+        return false;
+      }
+      piece = std::string_view(buffer.get(), static_cast<std::size_t>(got));
     }
-    if (got == 0) break;
-    if (!reader.Feed(buffer.get(), static_cast<std::size_t>(got))) {
+    if (piece.empty()) break;
+    if (!reader.Feed(piece.data(), piece.size())) {
       result = ParseFailure(reader.Error());
       return false;
     }
