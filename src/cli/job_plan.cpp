@@ -2,40 +2,75 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <numeric>
+#include <string_view>
 #include <unordered_map>
 
 #include "conversion/result_naming.h"
-#include "platform/path_helpers.h"
 
 namespace tessaline {
 namespace {
 
-// A key that is the same for two spellings of one file path: the device and inode
-// of its folder (looked up once per folder spelling) and its name.
+// A file path's identity: its folder (the same for two spellings of one folder) and
+// its name. The name points into the path, which outlives the key.
+struct FileKey {
+  std::size_t folder;
+  std::string_view name;
+  bool operator==(const FileKey&) const = default;
+};
+
+struct FileKeyHash {
+  std::size_t operator()(const FileKey& key) const {
+    return std::hash<std::string_view>{}(key.name) ^ (key.folder * 0x9E3779B97F4A7C15ULL);
+  }
+};
+
+// Numbers folders by their device and inode (looked up once per folder spelling);
+// a folder that can't be looked up goes by its absolute path.
 class FileKeys {
  public:
-  std::string Key(const std::string& path) {
-    std::string folder = FolderPart(path);
-    if (folder.empty()) folder = ".";
-    auto [it, inserted] = folders_.try_emplace(folder);
-    if (inserted) {
-      struct stat info {};
-      if (::stat(folder.c_str(), &info) == 0) {
-        it->second = std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + "/";
-      } else {
-        std::error_code ignored;
-        it->second =
-            std::filesystem::absolute(folder, ignored).lexically_normal().string() + "/";
-      }
+  FileKey Key(std::string_view path) {
+    const auto last = path.rfind('/');
+    const std::string_view folder = last == std::string_view::npos ? std::string_view(".") : path.substr(0, last + 1);
+    const std::string_view name = last == std::string_view::npos ? path : path.substr(last + 1);
+    // Inputs come in runs from one folder and their results go to one: most paths
+    // need no lookup at all.
+    for (const Recent& recent : recent_) {
+      if (recent.used && recent.spelling == folder) return {recent.folder, name};
     }
-    return it->second + FileNamePart(path);
+    auto [it, inserted] = spellings_.try_emplace(std::string(folder));
+    if (inserted) it->second = Identify(it->first);
+    Recent& replaced = recent_[next_];
+    next_ = (next_ + 1) % recent_.size();
+    replaced = {it->first, it->second, true};
+    return {it->second, name};
   }
 
  private:
-  std::unordered_map<std::string, std::string> folders_;
+  std::size_t Identify(const std::string& folder) {
+    std::string identity;
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0) {
+      identity = std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    } else {
+      std::error_code ignored;
+      identity = std::filesystem::absolute(folder, ignored).lexically_normal().string();
+    }
+    return identities_.try_emplace(std::move(identity), identities_.size()).first->second;
+  }
+
+  std::unordered_map<std::string, std::size_t> spellings_;
+  std::unordered_map<std::string, std::size_t> identities_;
+  struct Recent {
+    std::string_view spelling;  // a key of spellings_, which never moves
+    std::size_t folder = 0;
+    bool used = false;
+  };
+  std::array<Recent, 2> recent_{};
+  std::size_t next_ = 0;
 };
 
 // Union-find over job indices; the root of a set is its smallest index.
@@ -74,7 +109,8 @@ JobPlan PlanToFiles(std::vector<std::string> inputs, const std::string& outputFo
 
   FileKeys keys;
   JobSets sets(plan.jobs.size());
-  std::unordered_map<std::string, std::size_t> firstToTouch;
+  // The job strings stay where they are from here on: the keys point into them.
+  std::unordered_map<FileKey, std::size_t, FileKeyHash> firstToTouch;
   firstToTouch.reserve(plan.jobs.size() * 2);
   for (std::size_t i = 0; i < plan.jobs.size(); ++i) {
     for (const std::string* path : {&plan.jobs[i].input, &plan.jobs[i].result}) {

@@ -101,7 +101,9 @@ bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* can
   } else {
     buffer.reset(new char[bufferSize]);
   }
-  for (;;) {
+  std::size_t total = 0;
+  bool atEnd = false;
+  while (!atEnd) {
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
       result = Failure(ConvertStatus::Cancelled, "Cancelled");
       return false;
@@ -121,6 +123,9 @@ bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* can
       piece = std::string_view(buffer.get(), static_cast<std::size_t>(got));
     }
     if (piece.empty()) break;
+    total += piece.size();
+    // A short read that brings the file to its size is its end; no read for the 0.
+    atEnd = ahead == nullptr && piece.size() < bufferSize && total == size;
     if (!reader.Feed(piece.data(), piece.size())) {
       result = ParseFailure(reader.Error());
       return false;
@@ -151,12 +156,6 @@ bool Flatten(InputFile& input, ConvertToCSV& walk, const std::atomic<bool>* canc
   return true;
 }
 
-// True when path names the very file that is open as input.
-bool IsSameFile(const std::string& path, const struct stat& input) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && info.st_dev == input.st_dev && info.st_ino == input.st_ino;
-}
-
 }  // namespace
 
 ConvertResult ConvertFile(const std::string& inputPath, const std::string& outputPath,
@@ -165,7 +164,7 @@ ConvertResult ConvertFile(const std::string& inputPath, const std::string& outpu
   InputFile input;
   if (!input.Open(inputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
 
-  ResultWriter writer(outputPath, encoding, IsSameFile(outputPath, input.Info()));
+  ResultWriter writer(outputPath, encoding, FileIdentity{input.Info().st_dev, input.Info().st_ino});
   // A result that can't be created doesn't stop the parse: a malformed file is
   // reported as such, whatever happens to its result.
   writer.Open();

@@ -27,7 +27,7 @@ struct ConvertResult {
 };
 
 // Parses, flattens and writes one file. The result is written to a temporary file in
-// the output's folder and renamed over outputPath only when everything succeeded.
+// the output's folder and given the name outputPath only when everything succeeded.
 // cancel, when given, is polled between chunks of input.
 ConvertResult ConvertFile(const std::string& inputPath, const std::string& outputPath,
                           const FlattenOptions& options,

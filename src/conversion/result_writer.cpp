@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -52,6 +54,28 @@ std::string RandomSuffix() {
   std::string suffix(kSuffixLength, 'X');
   for (char& c : suffix) c = kLetters[engine() % (sizeof kLetters - 1)];
   return suffix;
+}
+
+// An unnamed file gets its name through linkat. AT_EMPTY_PATH needs a capability on
+// some kernels; the file's /proc/self/fd link needs /proc. Without /proc, temporary
+// files are named from the start.
+bool UnnamedFilesLinkable() {
+  static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
+  return linkable;
+}
+
+// Gives the unnamed file open as fd the name target. Returns 0 or the errno value.
+int LinkUnnamed(int fd, const std::string& target) {
+  static std::atomic<bool> emptyPathRefused{false};
+  if (!emptyPathRefused.load(std::memory_order_relaxed)) {
+    if (::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM) return errno;
+  }
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, self, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
+  emptyPathRefused.store(true, std::memory_order_relaxed);
+  return 0;
 }
 
 }  // namespace
@@ -136,8 +160,9 @@ void EncodingStringSink::Write(std::string_view utf8) {
   }
 }
 
-ResultWriter::ResultWriter(std::string path, OutputEncoding encoding, bool syncBeforeRename)
-    : path_(std::move(path)), encoder_(encoding), encoding_(encoding), syncBeforeRename_(syncBeforeRename) {}
+ResultWriter::ResultWriter(std::string path, OutputEncoding encoding, std::optional<FileIdentity> input,
+                           TemporaryKind kind)
+    : path_(std::move(path)), encoder_(encoding), encoding_(encoding), input_(input), kind_(kind) {}
 
 ResultWriter::~ResultWriter() {
   if (!committed_) Abandon();
@@ -148,6 +173,30 @@ bool ResultWriter::Open() {
     FailWithErrno(path_.empty() ? ENOENT : EISDIR);
     return false;
   }
+  if (kind_ == TemporaryKind::UnnamedWherePossible && UnnamedFilesLinkable()) {
+    if (OpenUnnamed()) return true;
+    // A file system without unnamed files says so; a kernel that lacks them opens
+    // the folder itself, which fails with EISDIR.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      FailWithErrno(errno);
+      return false;
+    }
+  }
+  return OpenNamed();
+}
+
+// Nothing shows in the folder until Commit, and a crash or a kill leaves nothing.
+bool ResultWriter::OpenUnnamed() {
+  std::string folder = FolderPart(path_, PathStyle::Posix);
+  if (folder.empty()) folder = ".";
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  fd_ = fd;
+  unnamed_ = true;
+  return true;
+}
+
+bool ResultWriter::OpenNamed() {
   const std::string prefix = TemporaryPrefix(path_);
   // O_EXCL with a fresh name, like mkstemp, but with the mode of any new file
   // (0666 less the umask) instead of mkstemp's 0600.
@@ -232,8 +281,7 @@ void ResultWriter::StartWriteback() {
   if (end < writebackStarted_ + kWritebackStep) return;
   if (!oldResultDropped_) {
     oldResultDropped_ = true;
-    // A result made from itself is still being read.
-    if (!syncBeforeRename_) DropOldResultCache();
+    DropOldResultCache();
   }
   ::sync_file_range(fd_, static_cast<off_t>(writebackStarted_), static_cast<off_t>(end - writebackStarted_),
                     SYNC_FILE_RANGE_WRITE);
@@ -242,13 +290,24 @@ void ResultWriter::StartWriteback() {
 
 // The cached pages of the result being replaced are dropped while the new one is made;
 // the file itself stays as it is until the rename. Otherwise the rename frees them, and
-// for a big result that takes a while.
+// for a big result that takes a while. A result made from itself is still being read.
 void ResultWriter::DropOldResultCache() {
   const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && !IsInput(info)) {
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  }
   ::close(fd);
+}
+
+bool ResultWriter::IsInput(const struct stat& info) const {
+  return input_ && info.st_dev == input_->device && info.st_ino == input_->inode;
+}
+
+bool ResultWriter::ResultIsInput() const {
+  struct stat info {};
+  return ::stat(path_.c_str(), &info) == 0 && IsInput(info);
 }
 
 bool ResultWriter::Commit() {
@@ -257,16 +316,92 @@ bool ResultWriter::Commit() {
     return false;
   }
   if (!FlushBuffer()) return false;
-  if (syncBeforeRename_ && ::fsync(fd_) != 0) {
-    FailWithErrno(errno);
+  return unnamed_ ? CommitUnnamed() : CommitNamed();
+}
+
+// A new result is linked in under its name. An existing one is only ever replaced
+// whole: the file gets a temporary name and is renamed over it.
+bool ResultWriter::CommitUnnamed() {
+  const int error = LinkUnnamed(fd_, path_);
+  if (error == 0) {
+    const int fd = fd_;
+    fd_ = -1;
+    unnamed_ = false;
+    // Some file systems report a failed write only when the file is closed; there
+    // was no result before, so none is left.
+    if (::close(fd) != 0) {
+      const int closeError = errno;
+      ::unlink(path_.c_str());
+      FailWithErrno(closeError);
+      return false;
+    }
+    committed_ = true;
+    return true;
+  }
+  if (error != EEXIST) {
+    FailWithErrno(error);
     return false;
   }
+  const std::string prefix = TemporaryPrefix(path_);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = prefix + RandomSuffix();
+    const int linkError = LinkUnnamed(fd_, candidate);
+    if (linkError == 0) {
+      temporaryPath_ = std::move(candidate);
+      unnamed_ = false;
+      return ReplaceResult();
+    }
+    if (linkError != EEXIST) {
+      FailWithErrno(linkError);
+      return false;
+    }
+  }
+  FailWithErrno(EEXIST);
+  return false;
+}
+
+bool ResultWriter::CommitNamed() {
   const int fd = fd_;
   fd_ = -1;
   // Some file systems report a failed write only when the file is closed.
   if (::close(fd) != 0) {
     FailWithErrno(errno);
     return false;
+  }
+  // Whether the result replaces anything is looked at only when one exists.
+  if (::renameat2(AT_FDCWD, temporaryPath_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) == 0) {
+    committed_ = true;
+    temporaryPath_.clear();
+    return true;
+  }
+  // EINVAL: a file system that can't rename that way.
+  if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) {
+    FailWithErrno(errno);
+    return false;
+  }
+  return ReplaceResult();
+}
+
+// Renames the named temporary file over the existing result. When that result is the
+// input itself, the new content reaches the disk before the old one loses its name.
+bool ResultWriter::ReplaceResult() {
+  if (ResultIsInput()) {
+    const int fd = fd_ >= 0 ? fd_ : ::open(temporaryPath_.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int syncError = errno;
+    if (fd >= 0 && fd != fd_) ::close(fd);
+    if (!synced) {
+      FailWithErrno(syncError);
+      return false;
+    }
+  }
+  if (fd_ >= 0) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+      FailWithErrno(errno);
+      return false;
+    }
   }
   if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
     FailWithErrno(errno);
@@ -282,6 +417,7 @@ void ResultWriter::Abandon() {
     ::close(fd_);
     fd_ = -1;
   }
+  unnamed_ = false;
   if (!temporaryPath_.empty()) {
     ::unlink(temporaryPath_.c_str());
     temporaryPath_.clear();

@@ -1,8 +1,12 @@
-// Writing one result file: encoded, into a temporary file beside it, and renamed over
-// the result only once everything succeeded.
+// Writing one result file: encoded, into a temporary file beside it, and given the
+// result's name only once everything succeeded.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,15 +49,33 @@ class EncodingStringSink final : public TextSink {
   std::string reason_;
 };
 
-// Streams one result file. Open creates ".<name>.tessaline-XXXXXX" in the result's
-// folder; Commit renames it over the result. Whatever fails, the temporary file is
-// removed and an existing result keeps its content. After the first failure further
-// writes are ignored and Reason() tells what happened.
+// The device and inode of the file a result is made from.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// Where the result is made before it takes its name.
+enum class TemporaryKind {
+  // A file without a name in the result's folder (O_TMPFILE), linked in as the result
+  // when no result exists yet; on a file system without such files, a named one.
+  UnnamedWherePossible,
+  // ".<name>.tessaline-XXXXXX" in the result's folder.
+  Named,
+};
+
+// Streams one result file. Open creates the temporary file in the result's folder;
+// Commit gives it the result's name: a new result is linked in, an existing one is
+// replaced by a rename. Whatever fails, the temporary file goes away and an existing
+// result keeps its content. After the first failure further writes are ignored and
+// Reason() tells what happened.
 class ResultWriter final : public TextSink {
  public:
-  // syncBeforeRename: the result replaces the input it is made from, so the new
-  // content must be on disk before the old one loses its name.
-  ResultWriter(std::string path, OutputEncoding encoding, bool syncBeforeRename = false);
+  // input: the file the result is made from. When the result being replaced turns out
+  // to be that very file, the new content is on disk before the old one loses its
+  // name, and the old one's cache is left alone (it is still being read).
+  ResultWriter(std::string path, OutputEncoding encoding, std::optional<FileIdentity> input = std::nullopt,
+               TemporaryKind kind = TemporaryKind::UnnamedWherePossible);
   ~ResultWriter() override;
   ResultWriter(const ResultWriter&) = delete;
   ResultWriter& operator=(const ResultWriter&) = delete;
@@ -66,9 +88,17 @@ class ResultWriter final : public TextSink {
 
   bool Failed() const { return failed_; }
   const std::string& Reason() const { return reason_; }
+  // Empty while the temporary file has no name.
   const std::string& TemporaryPath() const { return temporaryPath_; }
 
  private:
+  bool OpenUnnamed();
+  bool OpenNamed();
+  bool CommitUnnamed();
+  bool CommitNamed();
+  bool ReplaceResult();
+  bool IsInput(const struct stat& info) const;
+  bool ResultIsInput() const;
   void Fail(std::string reason);
   void FailWithErrno(int error);
   bool WriteAll(const char* data, std::size_t size);
@@ -81,8 +111,10 @@ class ResultWriter final : public TextSink {
   std::string temporaryPath_;
   TextEncoder encoder_;
   OutputEncoding encoding_;
-  bool syncBeforeRename_;
+  std::optional<FileIdentity> input_;
+  TemporaryKind kind_;
   int fd_ = -1;
+  bool unnamed_ = false;
   std::size_t written_ = 0;
   std::size_t writebackStarted_ = 0;
   bool oldResultDropped_ = false;

@@ -205,8 +205,8 @@ TEST_F(CliFaults, DiskFullInTheMiddleOfTheResult) {
 }
 
 // Killed in the middle of a 200 MB file: the old result stays whole, at most one
-// recognisable temporary file remains, and the next run of the same conversion
-// succeeds.
+// recognisable temporary file remains (none where the result is made without a
+// name), and the next run of the same conversion succeeds.
 TEST_F(CliFaults, KilledInTheMiddleOfALargeFile) {
   const std::string input = tree_.Path("in/large.xml");
   const std::string unit = "<i>a line of some length to convert, and a little more text</i>\n";
@@ -216,9 +216,9 @@ TEST_F(CliFaults, KilledInTheMiddleOfALargeFile) {
   std::ofstream(output, std::ios::binary) << "old";
   bool killed = false;
   const ChildOutcome outcome = Convert({"-o", out_, input}, Limits(), [&](pid_t pid) {
-    if (!killed && TemporaryBytes(out_) > (8 << 20)) killed = ::kill(pid, SIGKILL) == 0;
+    if (!killed && OpenFileBytes(pid, out_) > (8 << 20)) killed = ::kill(pid, SIGKILL) == 0;
   });
-  ASSERT_TRUE(killed) << "the temporary file never grew: " << outcome.err;
+  ASSERT_TRUE(killed) << "the result never grew: " << outcome.err;
   EXPECT_EQ(outcome.signal, SIGKILL);
   EXPECT_EQ(ReadWhole(output), "old");
   const std::vector<std::string> left = TemporaryFiles(out_);

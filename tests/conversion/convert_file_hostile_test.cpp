@@ -249,7 +249,8 @@ TEST_F(FailingOutput, DiskFullInTheMiddleOfTheResult) {
 }
 
 // Killed in the middle of a large result: the old result stays whole, at most one
-// recognisable temporary file remains, and the next run succeeds.
+// recognisable temporary file remains (none where the result is made without a
+// name), and the next run succeeds.
 TEST_F(FailingOutput, KilledInTheMiddleOfALargeFile) {
   const std::string input = tree_.Path("in/large.xml");
   testing::WriteRepeated(input, "<r>\n", "<i>a line of some length to convert</i>\n", 1L << 20, "</r>\n");
@@ -257,9 +258,9 @@ TEST_F(FailingOutput, KilledInTheMiddleOfALargeFile) {
   std::ofstream(output, std::ios::binary) << "old";
   bool killed = false;
   const ChildOutcome outcome = ConvertInChild(input, output, {}, [&](pid_t pid) {
-    if (!killed && testing::TemporaryBytes(folder_.Out()) > (1 << 20)) killed = ::kill(pid, SIGKILL) == 0;
+    if (!killed && testing::OpenFileBytes(pid, folder_.Out()) > (1 << 20)) killed = ::kill(pid, SIGKILL) == 0;
   });
-  ASSERT_TRUE(killed) << "the temporary file never grew";
+  ASSERT_TRUE(killed) << "the result never grew";
   EXPECT_EQ(outcome.signal, SIGKILL);
   EXPECT_EQ(ReadWhole(output), "old");
   const std::vector<std::string> left = testing::TemporaryFiles(folder_.Out());

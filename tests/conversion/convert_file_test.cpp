@@ -191,15 +191,23 @@ TEST_F(ConvertFileTest, UnwritableResultIsAWriteFailure) {
   EXPECT_EQ(ConvertFile(input.string(), output, kBoth).status, ConvertStatus::ParseFailed);
 }
 
+// Small, and big enough that the result is handed to the disk while the input is
+// still being read.
 TEST_F(ConvertFileTest, ResultReplacingItsOwnInput) {
   const fs::path input = folder_ / "notes.txt";
-  WriteFile(input, "<r><a>1</a></r>");
   const std::string output = ResultPath(input.string(), SaveMode::SaveBesideSource, "");
   ASSERT_EQ(output, input.string());
-  const ConvertResult result = ConvertFile(input.string(), output, kBoth);
-  ASSERT_TRUE(result.Ok()) << result.reason;
-  EXPECT_EQ(ReadFile(input), "r,a,1\r\n");
-  EXPECT_EQ(Names(), std::vector<std::string>{"notes.txt"});
+  for (const int rows : {1, 400000}) {
+    std::string xml = "<r>";
+    for (int i = 0; i < rows; ++i) xml += "<a>1</a>";
+    WriteFile(input, xml + "</r>");
+    const ConvertResult result = ConvertFile(input.string(), output, kBoth);
+    ASSERT_TRUE(result.Ok()) << result.reason;
+    std::string expected;
+    for (int i = 0; i < rows; ++i) expected += "r,a,1\r\n";
+    EXPECT_TRUE(ReadFile(input) == expected) << rows;
+    EXPECT_EQ(Names(), std::vector<std::string>{"notes.txt"});
+  }
 }
 
 // Several megabytes, so that input, walk and writer all work in pieces; the file must

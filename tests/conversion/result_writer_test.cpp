@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 
 #include "platform/windows1252.h"
@@ -108,28 +110,94 @@ TEST_F(ResultWriterTest, MissingFolderFails) {
   EXPECT_EQ(result.reason, "No such file or directory");
 }
 
-TEST_F(ResultWriterTest, ResultThatIsAFolderFailsWithoutLeftovers) {
-  fs::create_directories(folder_ / "r.txt");
-  const WriteResult result = WriteTextFile("x", (folder_ / "r.txt").string());
-  EXPECT_FALSE(result.ok);
-  EXPECT_FALSE(result.reason.empty());
+// Both kinds of temporary file: the unnamed one (ext4 and tmpfs have them) and the
+// named one used where a file system has none.
+class TemporaryKinds : public ResultWriterTest, public ::testing::WithParamInterface<TemporaryKind> {
+ protected:
+  std::unique_ptr<ResultWriter> Opened(const fs::path& path, std::optional<FileIdentity> input = {}) {
+    auto writer = std::make_unique<ResultWriter>(path.string(), OutputEncoding::Utf8, input, GetParam());
+    EXPECT_TRUE(writer->Open()) << writer->Reason();
+    return writer;
+  }
+  void Write(const fs::path& path, std::string_view text, std::optional<FileIdentity> input = {}) {
+    const auto writer = Opened(path, input);
+    writer->Write(text);
+    EXPECT_TRUE(writer->Commit()) << writer->Reason();
+  }
+};
+
+TEST_P(TemporaryKinds, NewAndReplacedResultsAreWhole) {
+  const fs::path path = folder_ / "r.txt";
+  Write(path, std::string(5000, 'x'));
+  EXPECT_TRUE(ReadFile(path) == std::string(5000, 'x'));
+  Write(path, "short\n");
+  EXPECT_EQ(ReadFile(path), "short\n");
   EXPECT_EQ(Names(), std::vector<std::string>{"r.txt"});
 }
 
-TEST_F(ResultWriterTest, AbandonedWriteLeavesNothing) {
+// Two conversions racing for one new result: the later commit replaces the earlier
+// one whole.
+TEST_P(TemporaryKinds, ResultThatAppearedMeanwhileIsReplaced) {
   const fs::path path = folder_ / "r.txt";
-  std::ofstream(path) << "old";
+  const auto first = Opened(path);
+  const auto second = Opened(path);
+  first->Write("first\n");
+  second->Write("second\n");
+  ASSERT_TRUE(first->Commit()) << first->Reason();
+  EXPECT_EQ(ReadFile(path), "first\n");
+  ASSERT_TRUE(second->Commit()) << second->Reason();
+  EXPECT_EQ(ReadFile(path), "second\n");
+  EXPECT_EQ(Names(), std::vector<std::string>{"r.txt"});
+}
+
+TEST_P(TemporaryKinds, ResultThatIsItsOwnInputIsReplaced) {
+  const fs::path path = folder_ / "r.txt";
+  WriteFile(path, "old");
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  Write(path, "new", FileIdentity{info.st_dev, info.st_ino});
+  EXPECT_EQ(ReadFile(path), "new");
+  EXPECT_EQ(Names(), std::vector<std::string>{"r.txt"});
+}
+
+TEST_P(TemporaryKinds, AbandonedWriteLeavesNothing) {
+  const fs::path old = folder_ / "r.txt";
+  WriteFile(old, "old");
   {
-    ResultWriter writer(path.string(), OutputEncoding::Windows1252);
-    ASSERT_TRUE(writer.Open());
-    writer.Write(std::string(3 << 20, 'y'));
-    const std::string temporary = fs::path(writer.TemporaryPath()).filename().string();
-    EXPECT_EQ(temporary.rfind(".r.txt.tessaline-", 0), 0u) << temporary;
-    EXPECT_EQ(Names().size(), 2u);
+    const auto replacing = Opened(old);
+    const auto creating = Opened(folder_ / "new.txt");
+    replacing->Write(std::string(3 << 20, 'y'));
+    creating->Write(std::string(3 << 20, 'z'));
+    const std::string temporary = fs::path(replacing->TemporaryPath()).filename().string();
+    if (GetParam() == TemporaryKind::Named) {
+      EXPECT_EQ(temporary.rfind(".r.txt.tessaline-", 0), 0u) << temporary;
+      EXPECT_EQ(Names().size(), 3u);
+    } else {
+      EXPECT_EQ(temporary, "");
+      EXPECT_EQ(Names(), std::vector<std::string>{"r.txt"});
+    }
   }  // destroyed without Commit
   EXPECT_EQ(Names(), std::vector<std::string>{"r.txt"});
-  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(ReadFile(old), "old");
 }
+
+TEST_P(TemporaryKinds, ResultThatIsAFolderFailsWithoutLeftovers) {
+  fs::create_directories(folder_ / "r.txt");
+  ResultWriter writer((folder_ / "r.txt").string(), OutputEncoding::Utf8, std::nullopt, GetParam());
+  if (writer.Open()) {
+    writer.Write("x");
+    writer.Commit();
+  }
+  EXPECT_TRUE(writer.Failed());
+  EXPECT_FALSE(writer.Reason().empty());
+  EXPECT_EQ(Names(), std::vector<std::string>{"r.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TemporaryKinds,
+                         ::testing::Values(TemporaryKind::UnnamedWherePossible, TemporaryKind::Named),
+                         [](const ::testing::TestParamInfo<TemporaryKind>& info) {
+                           return info.param == TemporaryKind::Named ? "Named" : "Unnamed";
+                         });
 
 TEST_F(ResultWriterTest, NewResultHasTheModeOfANewFile) {
   const mode_t mask = ::umask(022);

@@ -231,14 +231,23 @@ inline std::vector<std::string> TemporaryFiles(const std::string& folder) {
   return names;
 }
 
-// The size of the largest temporary result in a folder (0 when there is none).
-inline std::uintmax_t TemporaryBytes(const std::string& folder) {
-  std::uintmax_t largest = 0;
+// The size of the largest regular file that process pid holds open in folder, named
+// or not: a result in the making (0 when there is none).
+inline std::uintmax_t OpenFileBytes(pid_t pid, const std::string& folder) {
   std::error_code ignored;
-  for (const std::string& name : TemporaryFiles(folder)) {
-    largest = std::max(largest, std::filesystem::file_size(folder + "/" + name, ignored));
+  const std::string prefix = std::filesystem::canonical(folder, ignored).string() + "/";
+  std::uintmax_t largest = 0;
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (const auto& entry : std::filesystem::directory_iterator(fds, ignored)) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (error || target.rfind(prefix, 0) != 0) continue;
+    struct stat info {};
+    if (::stat(entry.path().c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      largest = std::max(largest, static_cast<std::uintmax_t>(info.st_size));
+    }
   }
-  return largest == static_cast<std::uintmax_t>(-1) ? 0 : largest;
+  return largest;
 }
 
 inline std::vector<std::string> FolderNames(const std::string& folder) {
