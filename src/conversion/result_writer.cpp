@@ -272,16 +272,19 @@ bool ResultWriter::WriteAll(const char* data, std::size_t size) {
   return true;
 }
 
-// A big result goes to the disk as it grows. Left to the end, its writing would be
-// started by the rename (ext4 does that when a rename replaces a file, and waits until
-// every pending page is handed to the disk) and fall on the conversion's time.
+// A big result that replaces another goes to the disk as it grows. Left to the end,
+// its writing would be started by the rename (ext4 does that when a rename replaces a
+// file, and waits until every pending page is handed to the disk) and fall on the
+// conversion's time. A new result is left to the system's own writing, so that a slow
+// disk never holds the conversion up.
 void ResultWriter::StartWriteback() {
+  if (writeback_ == Writeback::Never) return;
   // Whole pages only: the last one is still being filled.
   const std::size_t end = written_ & ~(kPageSize - 1);
   if (end < writebackStarted_ + kWritebackStep) return;
-  if (!oldResultDropped_) {
-    oldResultDropped_ = true;
-    DropOldResultCache();
+  if (writeback_ == Writeback::Undecided) {
+    writeback_ = DropOldResultCache() ? Writeback::Early : Writeback::Never;
+    if (writeback_ == Writeback::Never) return;
   }
   ::sync_file_range(fd_, static_cast<off_t>(writebackStarted_), static_cast<off_t>(end - writebackStarted_),
                     SYNC_FILE_RANGE_WRITE);
@@ -291,14 +294,15 @@ void ResultWriter::StartWriteback() {
 // The cached pages of the result being replaced are dropped while the new one is made;
 // the file itself stays as it is until the rename. Otherwise the rename frees them, and
 // for a big result that takes a while. A result made from itself is still being read.
-void ResultWriter::DropOldResultCache() {
+// True when there is a result to replace.
+bool ResultWriter::DropOldResultCache() {
   const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) return false;
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && !IsInput(info)) {
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-  }
+  const bool replacing = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (replacing && !IsInput(info)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
   ::close(fd);
+  return replacing;
 }
 
 bool ResultWriter::IsInput(const struct stat& info) const {

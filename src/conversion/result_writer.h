@@ -105,7 +105,7 @@ class ResultWriter final : public TextSink {
   long LinesWritten();
   bool FlushBuffer();
   void StartWriteback();
-  void DropOldResultCache();
+  bool DropOldResultCache();
 
   std::string path_;
   std::string temporaryPath_;
@@ -117,7 +117,10 @@ class ResultWriter final : public TextSink {
   bool unnamed_ = false;
   std::size_t written_ = 0;
   std::size_t writebackStarted_ = 0;
-  bool oldResultDropped_ = false;
+  // Whether a big result is handed to the disk as it grows (see StartWriteback);
+  // decided once it is big enough to matter.
+  enum class Writeback { Undecided, Early, Never };
+  Writeback writeback_ = Writeback::Undecided;
   bool failed_ = false;
   bool committed_ = false;
   std::string reason_;
