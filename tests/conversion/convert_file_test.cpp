@@ -260,5 +260,30 @@ TEST_F(ConvertFileTest, LargeFileKeepsEveryElementName) {
   EXPECT_TRUE(ReadFile(output) == utf8);
 }
 
+// Every kind of content crosses to the walk's thread in a big file as it does in
+// memory: CDATA sections (one longer than an event block), comments, processing
+// instructions, blanks kept by xml:space, references, and text in many pieces.
+TEST_F(ConvertFileTest, LargeFileKeepsEveryKindOfContent) {
+  std::string xml = "<?xml version=\"1.0\"?>\n<r>\n";
+  xml += "<big><![CDATA[" + std::string(300000, 'c') + "]]></big>\n";
+  for (int i = 0; i < 10000; ++i) {
+    const std::string k = std::to_string(i);
+    xml += "<rec id=\"" + k + "\">\n  <!-- note " + k + " -->\n  <?pi data " + k +
+           "?>\n  <kept xml:space=\"preserve\">   </kept>\n  <t>a &amp; b &#233; " + k +
+           " <![CDATA[<raw>]]> tail</t>\n  <mixed>x<i>y</i>z</mixed>\n  <e/>\n</rec>\n";
+  }
+  xml += "</r>\n";
+  ASSERT_GT(xml.size(), 2u << 20);
+  const fs::path input = folder_ / "content.xml";
+  const fs::path output = folder_ / "content.txt";
+  WriteFile(input, xml);
+  for (const FlattenOptions& options : {kBoth, FlattenOptions{false, true, "\t"}}) {
+    std::string utf8;
+    ASSERT_TRUE(ConvertBuffer(xml, options, utf8).Ok());
+    ASSERT_TRUE(ConvertFile(input.string(), output.string(), options, OutputEncoding::Utf8).Ok());
+    EXPECT_TRUE(ReadFile(output) == utf8);
+  }
+}
+
 }  // namespace
 }  // namespace tessaline
