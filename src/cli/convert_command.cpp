@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <libxml/parser.h>
-
 #include <csignal>
 #include <iostream>
 
@@ -30,8 +28,6 @@ int RunConvertCommand(int argc, const char* const* argv) {
                             !(commandLine.toStdout && ::isatty(STDOUT_FILENO) == 1);
   Reporter reporter(STDERR_FILENO, showProgress);
   CatchInterruptions();
-  // The parser's global state is set up once here, before any worker uses it.
-  xmlInitParser();
 
   InputList inputs = CollectInputs(commandLine, reporter);
   if (!inputs.usageError.empty()) {

@@ -93,18 +93,20 @@ void Reporter::ClearLocked() {
   drawn_ = false;
 }
 
-void Reporter::WriteLocked(const std::string& text) {
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd_, data, left);
+// A failed write leaves nowhere to report to.
+void Reporter::WriteLocked(const std::string& text) { WriteAll(fd_, text.data(), text.size()); }
+
+int WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return;  // nowhere left to report to
+      return errno;
     }
     data += n;
-    left -= static_cast<std::size_t>(n);
+    size -= static_cast<std::size_t>(n);
   }
+  return 0;
 }
 
 }  // namespace tessaline

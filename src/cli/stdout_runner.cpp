@@ -1,7 +1,6 @@
 #include "cli/stdout_runner.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,12 +16,13 @@
 
 #include "cli/interruption.h"
 #include "conversion/convert_file.h"
+#include "platform/file_system.h"
 
 namespace tessaline {
 namespace {
 
 // Inputs larger than this are converted into a temporary file rather than memory.
-constexpr off_t kSpoolAbove = 1 << 20;
+constexpr std::uintmax_t kSpoolAbove = 1 << 20;
 constexpr std::size_t kCopyChunk = 1 << 20;
 
 struct Slot {
@@ -31,20 +31,6 @@ struct Slot {
   std::string text;       // the result, when held in memory
   std::string spoolFile;  // the result, when spooled
 };
-
-// 0 when every byte was written, else the errno of the failure.
-int WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
 
 // Copies a spooled result to fd and removes it. Returns 0 or the errno of a failed
 // write; a failed read is reported through readError.
@@ -94,8 +80,8 @@ class SpoolFolder {
 };
 
 bool IsLarge(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > kSpoolAbove;
+  const auto size = RegularFileSize(path);
+  return size && *size > kSpoolAbove;
 }
 
 }  // namespace
@@ -191,8 +177,8 @@ StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
     reporter.Finished();
 
     if (writeError == EPIPE) {
-      outcome.closed = true;  // the reader has all it wanted
-      stop = true;            // and the conversions still running end too
+      // The reader has all it wanted: the conversions still running end too.
+      stop = true;
       break;
     }
     if (writeError != 0) {

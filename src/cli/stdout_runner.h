@@ -8,8 +8,7 @@
 namespace tessaline {
 
 struct StdoutOutcome {
-  int failures = 0;     // inputs that failed, each reported on its own line
-  bool closed = false;  // the reader went away; the run ended there
+  int failures = 0;  // inputs that failed, each reported on its own line
 };
 
 // Workers convert ahead of the writer by at most a few files, so memory holds only

@@ -3,14 +3,6 @@
 #include <algorithm>
 
 namespace tessaline {
-namespace {
-
-QualifiedName Measured(const char* prefix, const char* local) {
-  return {prefix == nullptr ? std::string_view{} : std::string_view(prefix), local};
-}
-
-}  // namespace
-
 EventRecorder::EventRecorder() : slots_(std::size_t{1} << kSlotBits) {}
 
 // Data longer than what is left of the block is cut into several pieces.
@@ -25,14 +17,14 @@ void EventRecorder::DataInPieces(EventOp op, std::string_view data) {
 }
 
 void EventRecorder::StartUnnumbered(const char* prefix, const char* local, SpaceRule space) {
-  const QualifiedName name = Measured(prefix, local);
+  const QualifiedName name = MeasuredName(prefix, local);
   if (Room(EventBlockWriter::NameSize(name))) {
     EventBlockWriter::Name(block_, EventOp::StartElement, name, static_cast<char>(space));
   }
 }
 
 std::size_t EventRecorder::DefineName(const char* prefix, const char* local, std::size_t slot) {
-  const QualifiedName name = Measured(prefix, local);
+  const QualifiedName name = MeasuredName(prefix, local);
   if (namesSent_ == NameTable::kMaxNames || !Room(EventBlockWriter::NameSize(name))) return kNoNumber;
   EventBlockWriter::Name(block_, EventOp::DefineName, name);
   slots_[slot] = {local, prefix, namesSent_};

@@ -19,7 +19,6 @@ ConvertToCSV::ConvertToCSV(const FlattenOptions& options, TextSink& sink)
       keepData_(options.KeepData),
       separator_(options.Separator),
       sink_(sink) {
-  out_.reserve(kFlushSize + 4096);
   for (std::size_t k = 1; k < separator_.size(); ++k) {
     if (separator_.compare(0, k, separator_, separator_.size() - k, k) == 0) separatorOverlaps_ = true;
   }

@@ -75,7 +75,7 @@ void TreeShaper::BeforeMarkup() {
 }
 
 void TreeShaper::StartElement(const char* prefix, const char* local, SpaceRule space, bool /*interned*/) {
-  StartElement(QualifiedName{prefix == nullptr ? std::string_view{} : std::string_view(prefix), local}, space);
+  StartElement(MeasuredName(prefix, local), space);
 }
 
 void TreeShaper::StartElement(QualifiedName name, SpaceRule space) {

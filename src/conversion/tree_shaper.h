@@ -17,6 +17,11 @@ namespace tessaline {
 // What an element's xml:space attribute says about the blanks in it.
 enum class SpaceRule : char { Inherit, Preserve, Default };
 
+// A name given as the parser has it (see ContentHandler::StartElement), measured.
+inline QualifiedName MeasuredName(const char* prefix, const char* local) {
+  return {prefix == nullptr ? std::string_view{} : std::string_view(prefix), local};
+}
+
 // The content inside the root element, in document order, as the parser reports it.
 class ContentHandler {
  public:

@@ -90,11 +90,10 @@ std::string JoinName(OpenName name) {
 }  // namespace
 
 struct ReaderState {
-  // Set when the reader shapes the tree itself (see XmlReader's constructors).
+  // Where the content goes: to the shaper, which turns it into the tree's nodes here,
+  // or, for the walk on another thread, straight into event blocks (inline, as every
+  // event passes there). One of the two is set.
   std::unique_ptr<TreeShaper> shaper;
-  // Where the content goes: to a handler, or, for the walk on another thread, straight
-  // into event blocks (inline, as every event passes there). One of the two is set.
-  ContentHandler* content = nullptr;
   EventRecorder* recorder = nullptr;
   xmlSAXHandler sax{};
   xmlParserCtxtPtr ctxt = nullptr;
@@ -118,9 +117,8 @@ struct ReaderState {
   // A CDATA section is open: its pieces went out, its end not yet.
   bool inCdata = false;
 
-  explicit ReaderState(ContentHandler& c) : content(&c) {}
   explicit ReaderState(EventRecorder& r) : recorder(&r) {}
-  explicit ReaderState(XmlEventHandler& h) : shaper(std::make_unique<TreeShaper>(h)), content(shaper.get()) {}
+  explicit ReaderState(XmlEventHandler& h) : shaper(std::make_unique<TreeShaper>(h)) {}
 
   // Calls call with the content's destination.
   template <class Call>
@@ -128,7 +126,7 @@ struct ReaderState {
     if (recorder != nullptr) {
       call(*recorder);
     } else {
-      call(*content);
+      call(*shaper);
     }
   }
 
@@ -382,8 +380,6 @@ void OnError(void* ctx, xmlErrorPtr error) {
 }  // namespace
 
 XmlReader::XmlReader(XmlEventHandler& handler) : state_(new ReaderState(handler)) { Initialise(); }
-
-XmlReader::XmlReader(ContentHandler& content) : state_(new ReaderState(content)) { Initialise(); }
 
 XmlReader::XmlReader(EventRecorder& recorder) : state_(new ReaderState(recorder)) { Initialise(); }
 

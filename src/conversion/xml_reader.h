@@ -45,15 +45,11 @@ struct ParseError {
 inline constexpr int kMaxElementDepth = 256;
 
 struct ReaderState;
-class ContentHandler;
 class EventRecorder;
 
 class XmlReader {
  public:
   explicit XmlReader(XmlEventHandler& handler);
-  // Reports the content as the parser finds it, for a TreeShaper to turn into nodes
-  // later, possibly on another thread.
-  explicit XmlReader(ContentHandler& content);
   // Records the content into event blocks, for another thread to shape and walk.
   explicit XmlReader(EventRecorder& recorder);
   ~XmlReader();

@@ -72,12 +72,12 @@ class Collector {
       if (!FolderRuleHolds(entry)) continue;
       DirectoryListing listing = ListDirectory(entry);
       for (const DirectoryEntry& child : listing.entries) {
-        const std::string path = entry + child.name;
-        struct stat info {};
         if (child.type != EntryType::Directory && child.type != EntryType::SymbolicLink &&
             child.type != EntryType::Unknown) {
           continue;
         }
+        const std::string path = entry + child.name;
+        struct stat info {};
         if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
         Pump();
         if (!NameAccepted(child.name)) continue;
@@ -226,31 +226,31 @@ void ScanFolderTree(const std::string& folder, const std::string& pattern,
   ListingCache listings;
   CollectFolders(folders, true, pump, report, &listings);
   for (const std::string& entry : folders) {
-    const std::string current = entry.substr(0, entry.size() - 1);
     // A folder the collector listed is not read again; its listing is used once.
     FileListing listing;
     const auto cached = listings.find(entry);
     if (cached != listings.end()) {
-      listing.names = MatchingFiles(current + Separator(), cached->second.entries, pattern);
+      listing.names = MatchingFiles(entry, cached->second.entries, pattern);
       listings.erase(cached);
     } else {
-      listing = RetainedFiles(current + Separator(), pattern);
+      listing = RetainedFiles(entry, pattern);
     }
     if (!listing.ok) {
       if (reportListing) reportListing(kStepListFolderFiles, listing.description);
       continue;
     }
+    // A name holds no separator, so the folder's part is tidied once for all its files.
+    const std::string tidyFolder = CollapseBackslashes(entry, kNativeStyle);
     for (int i = 1; i <= listing.names.UpperBound(); ++i) {
       const std::string& name = listing.names[i];
       if (name.front() == '~') continue;
-      const std::string path = current + Separator() + name;
       // The listing has found this name to be an existing file. Only a dot-file
       // can be hidden, so only those need their attributes read.
       if (name.front() == '.') {
-        const auto attributes = GetFileAttributes(path);
+        const auto attributes = GetFileAttributes(entry + name);
         if (!attributes || *attributes == kHiddenArchiveFile) continue;
       }
-      add(CollapseBackslashes(path, kNativeStyle));
+      add(tidyFolder + name);
     }
   }
 }

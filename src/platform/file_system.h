@@ -3,6 +3,7 @@
 // in the order Windows returns names, and Windows wildcard patterns.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ std::optional<unsigned> GetFileAttributes(const std::string& path);
 // True when the path's status (and so its modification time) can be read: files
 // and folders alike, symbolic links followed.
 bool FileExists(const std::string& path);
+
+// The size in bytes of a regular file (links followed); empty for anything else.
+std::optional<std::uintmax_t> RegularFileSize(const std::string& path);
 
 // True when the path names the root folder "/" (however it is spelt).
 bool IsRootFolder(const std::string& path);

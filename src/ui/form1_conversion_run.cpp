@@ -6,7 +6,6 @@
 // run (steps 108 and 138, a message box, the wait for a file), the window may have
 // been closed or destroyed, or the program asked to quit: the run then returns at
 // once, without another box and without touching a destroyed window.
-#include <sys/stat.h>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -19,6 +18,7 @@
 
 #include "conversion/result_naming.h"
 #include "filelist/file_list_view.h"
+#include "platform/file_system.h"
 #include "platform/path_helpers.h"
 #include "ui/application_title.h"
 #include "ui/conversion_worker.h"
@@ -37,12 +37,11 @@ constexpr std::chrono::milliseconds kQuickWait{5};
 // A file up to this size converts in a millisecond or two, less than the two thread
 // wake-ups a hand-over to the worker costs; such a file is converted right on the
 // GUI thread, too briefly for the window to notice.
-constexpr off_t kConvertInPlaceSize = 256 * 1024;
+constexpr std::uintmax_t kConvertInPlaceSize = 256 * 1024;
 
 bool ConvertsInPlace(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-         info.st_size <= kConvertInPlaceSize;
+  const auto size = RegularFileSize(path);
+  return size && *size <= kConvertInPlaceSize;
 }
 
 // Notices the program being asked to quit while the run lets the message loop run.

@@ -48,10 +48,9 @@ void Form1::ListView1_OLEDragDrop(const QMimeData& data) {
     collectorTrap.Report(step, QString::fromStdString(description));
     if (pump.WindowGone()) throw OperationStopped{};
   };
-  // A folder whose files can't be listed adds nothing; the drop goes on without a box.
-  const auto skipListing = [](int, const std::string&) {};
   try {
-    DropPaths(paths, add, std::ref(pump), reportCollector, skipListing);
+    // A folder whose files can't be listed adds nothing; the drop goes on without a box.
+    DropPaths(paths, add, std::ref(pump), reportCollector);
   } catch (const OperationStopped&) {
     // The window has gone: nothing more to add to.
   } catch (const std::exception& failure) {

@@ -6,7 +6,6 @@
 #include <functional>
 
 #include <QFile>
-#include <QPointer>
 
 #include "filelist/file_list_view.h"
 #include "filelist/sample_list.h"

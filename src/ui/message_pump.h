@@ -27,13 +27,13 @@ class MessagePump {
   // window has gone since.
   void operator()();
 
-  // Runs the pending events now, whatever the time since the last round.
-  void RunNow();
-
   // True once the window has been destroyed, or closed after it was shown.
   bool WindowGone() const;
 
  private:
+  // Runs the pending events now, whatever the time since the last round.
+  void RunNow();
+
   QPointer<QWidget> window_;
   bool wasVisible_;
   QElapsedTimer sinceLastRound_;

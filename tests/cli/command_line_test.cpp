@@ -1,18 +1,11 @@
 // The options of tessaline-convert, read by the real program.
 #include "cli/run_convert.h"
+#include "support/library_example.h"
 
 namespace tessaline::testing {
 namespace {
 
-const std::string kExample =
-    "<?xml version=\"1.0\"?>\n"
-    "<library>\n"
-    "  <book id=\"7\">\n"
-    "    <title>Dune</title>\n"
-    "    <note/>\n"
-    "  </book>\n"
-    "  <!--end-->\n"
-    "</library>\n";
+const std::string kExample(kLibraryExample);
 
 struct OptionCase {
   std::string name;

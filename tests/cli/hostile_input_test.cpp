@@ -33,12 +33,6 @@ ChildOutcome Convert(std::vector<std::string> arguments, ChildLimits limits = Li
   return RunProgram(arguments, kDeadline, limits, whileRunning);
 }
 
-// Until the tool is complete its main does nothing at all.
-bool ToolIsBuilt() {
-  const ChildOutcome help = RunProgram({TESSALINE_CONVERT, "--help"}, kDeadline);
-  return !help.out.empty() || !help.err.empty();
-}
-
 void ExpectEnded(const ChildOutcome& outcome) {
   EXPECT_FALSE(outcome.timedOut) << "the tool did not end";
   EXPECT_EQ(outcome.signal, 0) << "the tool died: " << outcome.err;
@@ -51,12 +45,7 @@ std::string ResultFor(const std::string& input, const std::string& folder) {
   return folder + "/" + fs::path(input).stem().string() + ".txt";
 }
 
-class CliHostileInput : public ::testing::TestWithParam<HostileCase> {
- protected:
-  void SetUp() override {
-    if (!ToolIsBuilt()) GTEST_SKIP() << "tessaline-convert is not built yet";
-  }
-};
+class CliHostileInput : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(CliHostileInput, EndsInTheExpectedOutcomeAndLosesNothing) {
   const HostileCase& c = GetParam();
@@ -78,12 +67,12 @@ TEST_P(CliHostileInput, EndsInTheExpectedOutcomeAndLosesNothing) {
     EXPECT_EQ(outcome.err.rfind(input, 0), 0u) << outcome.err;
     EXPECT_NE(outcome.err.find(": " + c.reason), std::string::npos) << outcome.err;
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
-    EXPECT_EQ(ReadWhole(output), old);
+    EXPECT_EQ(ReadFile(output), old);
   }
   for (const char* marker : {kSecretMarker, kDtdMarker}) {
     EXPECT_EQ(outcome.err.find(marker), std::string::npos);
     EXPECT_EQ(outcome.out.find(marker), std::string::npos);
-    EXPECT_EQ(ReadWhole(output).find(marker), std::string::npos);
+    EXPECT_EQ(ReadFile(output).find(marker), std::string::npos);
   }
   EXPECT_EQ(FolderNames(folder.Out()), std::vector<std::string>{fs::path(output).filename().string()});
 }
@@ -103,7 +92,6 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CliHostileInput, ::testing::ValuesIn(FileCases(
 class CliFaults : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ToolIsBuilt()) GTEST_SKIP() << "tessaline-convert is not built yet";
     input_ = tree_.File("in/data.xml", Document());
     out_ = tree_.Folder("out");
   }
@@ -128,7 +116,7 @@ TEST_F(CliFaults, FolderWithAFifoAndABrokenFile) {
   ExpectEnded(outcome);
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_NE(outcome.err.find(tree_.Path("scan/bad.xml") + ":1:"), std::string::npos) << outcome.err;
-  EXPECT_EQ(ReadWhole(out_ + "/good.txt"), "r,a,1\r\n");
+  EXPECT_EQ(ReadFile(out_ + "/good.txt"), "r,a,1\r\n");
   EXPECT_EQ(FolderNames(out_), std::vector<std::string>{"good.txt"});
 }
 
@@ -151,7 +139,7 @@ TEST_F(CliFaults, ResultFolderThatIsAFile) {
   ExpectEnded(outcome);
   EXPECT_NE(outcome.exitCode, 0);
   EXPECT_NE(outcome.err.find(plain), std::string::npos) << outcome.err;
-  EXPECT_EQ(ReadWhole(plain), "not a folder");
+  EXPECT_EQ(ReadFile(plain), "not a folder");
 }
 
 TEST_F(CliFaults, MissingResultFolder) {
@@ -168,7 +156,7 @@ TEST_F(CliFaults, ResultPathThatIsAFolder) {
   ExpectEnded(outcome);
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_NE(outcome.err.find(input_ + ": cannot write " + out_ + "/data.txt: "), std::string::npos) << outcome.err;
-  EXPECT_EQ(ReadWhole(out_ + "/data.txt/inside"), "kept");
+  EXPECT_EQ(ReadFile(out_ + "/data.txt/inside"), "kept");
   EXPECT_EQ(FolderNames(out_), std::vector<std::string>{"data.txt"});
 }
 
@@ -181,7 +169,7 @@ TEST_F(CliFaults, ReadOnlyResultFolder) {
   ExpectEnded(outcome);
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_NE(outcome.err.find("Permission denied"), std::string::npos) << outcome.err;
-  EXPECT_EQ(ReadWhole(out_ + "/data.txt"), "old");
+  EXPECT_EQ(ReadFile(out_ + "/data.txt"), "old");
 }
 
 // The disk filling up in the middle of the result, as a file-size limit set in the
@@ -196,12 +184,12 @@ TEST_F(CliFaults, DiskFullInTheMiddleOfTheResult) {
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_NE(outcome.err.find(input_ + ": cannot write " + out_ + "/data.txt: File too large"), std::string::npos)
       << outcome.err;
-  EXPECT_TRUE(ReadWhole(out_ + "/data.txt") == old);
+  EXPECT_TRUE(ReadFile(out_ + "/data.txt") == old);
   EXPECT_EQ(FolderNames(out_), std::vector<std::string>{"data.txt"});
 
   const ChildOutcome again = Convert({"-o", out_, input_});
   EXPECT_EQ(again.exitCode, 0) << again.err;
-  EXPECT_EQ(ReadWhole(out_ + "/data.txt").substr(0, 15), "r,row,value 0\r\n");
+  EXPECT_EQ(ReadFile(out_ + "/data.txt").substr(0, 15), "r,row,value 0\r\n");
 }
 
 // Killed in the middle of a 200 MB file: the old result stays whole, at most one
@@ -220,7 +208,7 @@ TEST_F(CliFaults, KilledInTheMiddleOfALargeFile) {
   });
   ASSERT_TRUE(killed) << "the result never grew: " << outcome.err;
   EXPECT_EQ(outcome.signal, SIGKILL);
-  EXPECT_EQ(ReadWhole(output), "old");
+  EXPECT_EQ(ReadFile(output), "old");
   const std::vector<std::string> left = TemporaryFiles(out_);
   ASSERT_LE(left.size(), 1u);
   for (const std::string& name : left) EXPECT_EQ(name.rfind(".large.txt.tessaline-", 0), 0u) << name;

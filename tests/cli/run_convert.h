@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "support/file_contents.h"
 #include <sstream>
 #include <string>
 #include <vector>
@@ -173,13 +175,6 @@ inline void WriteFile(const fs::path& path, const std::string& content) {
   std::ofstream file(path, std::ios::binary);
   file << content;
   if (!file) throw std::runtime_error("cannot write " + path.string());
-}
-
-inline std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
 }
 
 // A small document and the line it gives with both options and the comma.

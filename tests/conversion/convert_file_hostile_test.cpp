@@ -27,7 +27,7 @@ using testing::ChildOutcome;
 using testing::Expect;
 using testing::HostileCase;
 using testing::HostileFolder;
-using testing::ReadWhole;
+using testing::ReadFile;
 using testing::TempTree;
 
 const FlattenOptions kBoth{true, true, ","};
@@ -84,12 +84,12 @@ TEST_P(HostileInput, EndsInTheExpectedOutcomeAndLosesNothing) {
   } else {
     EXPECT_EQ(result.status, ConvertStatus::ParseFailed);
     EXPECT_EQ(result.reason.substr(0, c.reason.size()), c.reason) << result.reason;
-    EXPECT_EQ(ReadWhole(output), old);
+    EXPECT_EQ(ReadFile(output), old);
   }
   for (const char* marker : {testing::kSecretMarker, testing::kDtdMarker}) {
     EXPECT_EQ(result.reason.find(marker), std::string::npos) << result.reason;
     EXPECT_EQ(outcome.err.find(marker), std::string::npos);
-    EXPECT_EQ(ReadWhole(output).find(marker), std::string::npos);
+    EXPECT_EQ(ReadFile(output).find(marker), std::string::npos);
   }
   EXPECT_EQ(testing::FolderNames(folder.Out()), std::vector<std::string>{fs::path(output).filename().string()});
   if (!testing::kSanitizedBuild) {
@@ -114,7 +114,7 @@ void PrintTo(const FuzzFinding& finding, std::ostream* out) { *out << finding.fi
 class FuzzFindings : public ::testing::TestWithParam<FuzzFinding> {};
 
 TEST_P(FuzzFindings, FailCleanlyInAnyPieces) {
-  const std::string bytes = ReadWhole(std::string(TESSALINE_FIXTURES) + "/hostile/fuzz/" + GetParam().file);
+  const std::string bytes = ReadFile(std::string(TESSALINE_FIXTURES) + "/hostile/fuzz/" + GetParam().file);
   ASSERT_GE(bytes.size(), 3u);
   FlattenOptions options;
   options.KeepTags = (bytes[0] & 1) != 0;
@@ -127,7 +127,7 @@ TEST_P(FuzzFindings, FailCleanlyInAnyPieces) {
   const std::string input = tree.File("finding.xml", document);
   const std::string output = tree.File("finding.txt", "old");
   const ConvertResult fromFile = ConvertFile(input, output, options, OutputEncoding::Utf8);
-  const std::string written = ReadWhole(output);
+  const std::string written = ReadFile(output);
   if (!fromFile.Ok()) {
     EXPECT_EQ(written, "old");
   }
@@ -195,7 +195,7 @@ TEST_F(FailingOutput, ResultFolderThatIsAFile) {
   const ConvertResult result = ConvertFile(input_, plain + "/data.txt", kBoth);
   EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
   EXPECT_EQ(result.reason, "Not a directory");
-  EXPECT_EQ(ReadWhole(plain), "not a folder");
+  EXPECT_EQ(ReadFile(plain), "not a folder");
 }
 
 TEST_F(FailingOutput, MissingResultFolder) {
@@ -212,7 +212,7 @@ TEST_F(FailingOutput, ResultPathThatIsAFolder) {
   EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
   EXPECT_FALSE(result.reason.empty());
   EXPECT_TRUE(fs::is_directory(output));
-  EXPECT_EQ(ReadWhole(output + "/inside"), "kept");
+  EXPECT_EQ(ReadFile(output + "/inside"), "kept");
   EXPECT_EQ(testing::FolderNames(folder_.Out()), std::vector<std::string>{"data.txt"});
 }
 
@@ -225,7 +225,7 @@ TEST_F(FailingOutput, ReadOnlyResultFolder) {
   ::chmod(out.c_str(), 0755);
   EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
   EXPECT_EQ(result.reason, "Permission denied");
-  EXPECT_EQ(ReadWhole(out + "/data.txt"), "old");
+  EXPECT_EQ(ReadFile(out + "/data.txt"), "old");
 }
 
 // The disk filling up in the middle of the result: the file-size limit makes a write
@@ -241,11 +241,11 @@ TEST_F(FailingOutput, DiskFullInTheMiddleOfTheResult) {
   const ConvertResult result = Decode(outcome.out);
   EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
   EXPECT_EQ(result.reason.find("File too large"), 0u) << result.reason;
-  EXPECT_TRUE(ReadWhole(output) == old);
+  EXPECT_TRUE(ReadFile(output) == old);
   EXPECT_EQ(testing::FolderNames(folder_.Out()), std::vector<std::string>{"data.txt"});
   // With room again the same conversion succeeds.
   ASSERT_TRUE(ConvertFile(input_, output, kBoth).Ok());
-  EXPECT_EQ(ReadWhole(output).substr(0, 14), "r,row,value 0\r");
+  EXPECT_EQ(ReadFile(output).substr(0, 14), "r,row,value 0\r");
 }
 
 // Killed in the middle of a large result: the old result stays whole, at most one
@@ -262,7 +262,7 @@ TEST_F(FailingOutput, KilledInTheMiddleOfALargeFile) {
   });
   ASSERT_TRUE(killed) << "the result never grew";
   EXPECT_EQ(outcome.signal, SIGKILL);
-  EXPECT_EQ(ReadWhole(output), "old");
+  EXPECT_EQ(ReadFile(output), "old");
   const std::vector<std::string> left = testing::TemporaryFiles(folder_.Out());
   ASSERT_LE(left.size(), 1u);
   for (const std::string& name : left) EXPECT_EQ(name.rfind(".large.txt.tessaline-", 0), 0u) << name;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conversion/convert_file.h"
+#include "support/library_example.h"
 
 namespace tessaline {
 namespace {
@@ -24,15 +25,7 @@ std::string Flatten(std::string_view document, const FlattenOptions& options, st
   return text;
 }
 
-constexpr std::string_view kLibrary =
-    "<?xml version=\"1.0\"?>\n"
-    "<library>\n"
-    "  <book id=\"7\">\n"
-    "    <title>Dune</title>\n"
-    "    <note/>\n"
-    "  </book>\n"
-    "  <!--end-->\n"
-    "</library>\n";
+constexpr std::string_view kLibrary = testing::kLibraryExample;
 
 struct WalkCase {
   const char* label;
@@ -43,7 +36,7 @@ struct WalkCase {
 
 void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.label; }
 
-class WalkLines : public testing::TestWithParam<WalkCase> {};
+class WalkLines : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(WalkLines, MatchByteForByte) {
   const WalkCase& c = GetParam();
@@ -93,8 +86,8 @@ const WalkCase kWalkCases[] = {
      "r,z,Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC\r\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, WalkLines, testing::ValuesIn(kWalkCases),
-                         [](const testing::TestParamInfo<WalkCase>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Cases, WalkLines, ::testing::ValuesIn(kWalkCases),
+                         [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.label; });
 
 // ---- A literal recursive walk over a generated tree ----
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "conversion/convert_file.h"
+#include "support/file_contents.h"
 
 namespace tessaline {
 namespace {
@@ -62,7 +63,7 @@ struct ShapeCase {
 
 void PrintTo(const ShapeCase& c, std::ostream* out) { *out << c.label; }
 
-class TreeShape : public testing::TestWithParam<ShapeCase> {};
+class TreeShape : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(TreeShape, EventsAreTheTree) {
   const ShapeCase& c = GetParam();
@@ -108,8 +109,8 @@ const ShapeCase kShapeCases[] = {
     {"ExternalDtdNotNeeded", "<!DOCTYPE r SYSTEM 'does-not-exist.dtd'><r>x</r>", "[r \"x\" ] "},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, TreeShape, testing::ValuesIn(kShapeCases),
-                         [](const testing::TestParamInfo<ShapeCase>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Cases, TreeShape, ::testing::ValuesIn(kShapeCases),
+                         [](const ::testing::TestParamInfo<ShapeCase>& info) { return info.param.label; });
 
 struct MalformedCase {
   const char* label;
@@ -121,7 +122,7 @@ struct MalformedCase {
 
 void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.label; }
 
-class Malformed : public testing::TestWithParam<MalformedCase> {};
+class Malformed : public ::testing::TestWithParam<MalformedCase> {};
 
 TEST_P(Malformed, ReasonLineAndColumn) {
   const MalformedCase& c = GetParam();
@@ -159,8 +160,8 @@ const MalformedCase kMalformedCases[] = {
     {"BadCharacterReference", "<r>&#0;</r>", "xmlParseCharRef: invalid xmlChar value 0", 1, 8},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, Malformed, testing::ValuesIn(kMalformedCases),
-                         [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Cases, Malformed, ::testing::ValuesIn(kMalformedCases),
+                         [](const ::testing::TestParamInfo<MalformedCase>& info) { return info.param.label; });
 
 std::string Nested(int depth) {
   std::string xml;
@@ -235,7 +236,7 @@ TEST(EntityExpansion, RecursiveEntityIsRefused) {
 
 // An entity or DTD that points at a real file with a marker: nothing of the file
 // reaches the output or the message.
-class ExternalContent : public testing::Test {
+class ExternalContent : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
@@ -282,10 +283,7 @@ TEST_F(ExternalContent, ExternalParameterEntityIsNeverRead) {
 }
 
 std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(TESSALINE_FIXTURES) + "/conversion/" + name, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+  return testing::ReadFile(std::string(TESSALINE_FIXTURES) + "/conversion/" + name);
 }
 
 struct EncodingCase {
@@ -294,7 +292,7 @@ struct EncodingCase {
 
 void PrintTo(const EncodingCase& c, std::ostream* out) { *out << c.file; }
 
-class DeclaredEncodings : public testing::TestWithParam<EncodingCase> {};
+class DeclaredEncodings : public ::testing::TestWithParam<EncodingCase> {};
 
 // Each fixture holds <doc><t>Café €5 “q”</t></doc> in its encoding (ISO-8859-1, which
 // has neither the euro nor the quotes: Café £5).
@@ -314,10 +312,10 @@ TEST_P(DeclaredEncodings, DecodeToTheSameText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DeclaredEncodings,
-                         testing::Values(EncodingCase{"windows-1252.xml"}, EncodingCase{"iso-8859-1.xml"},
+                         ::testing::Values(EncodingCase{"windows-1252.xml"}, EncodingCase{"iso-8859-1.xml"},
                                          EncodingCase{"utf-16le-bom.xml"}, EncodingCase{"utf-16be-bom.xml"},
                                          EncodingCase{"utf-8-bom.xml"}),
-                         [](const testing::TestParamInfo<EncodingCase>& info) {
+                         [](const ::testing::TestParamInfo<EncodingCase>& info) {
                            std::string name = info.param.file;
                            name = name.substr(0, name.find('.'));
                            for (char& c : name) {

@@ -26,8 +26,6 @@ struct ChildOutcome {
   long maxRssKb = 0;   // the child's peak resident memory
   std::string out;     // what it wrote on standard output (the report pipe for RunInChild)
   std::string err;     // standard error
-
-  bool Exited() const { return !timedOut && signal == 0 && exitCode >= 0; }
 };
 
 // Limits put on the child before it runs.

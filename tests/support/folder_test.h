@@ -12,14 +12,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tessaline::testing {
+#include "support/file_contents.h"
 
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+namespace tessaline::testing {
 
 inline void WriteFile(const std::filesystem::path& path, std::string_view content) {
   std::ofstream(path, std::ios::binary) << content;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_contents.h"
 #include "support/temp_tree.h"
 
 namespace tessaline::testing {
@@ -23,13 +24,6 @@ namespace tessaline::testing {
 // result or a message.
 inline constexpr const char* kSecretMarker = "SECRET-MARKER-4f1d9";
 inline constexpr const char* kDtdMarker = "DTD-MARKER-77c20";
-
-inline std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 // Writes head, count times unit, then tail, without holding it all in memory.
 inline void WriteRepeated(const std::string& path, const std::string& head, const std::string& unit,
@@ -65,7 +59,7 @@ struct HostileFolder {
   // A fixture from tests/fixtures/hostile with the placeholders @SECRET@ and
   // @SECRET_DTD@ replaced by the real paths.
   std::string Fixture(const std::string& name) const {
-    std::string content = ReadWhole(std::string(TESSALINE_FIXTURES) + "/hostile/" + name);
+    std::string content = ReadFile(std::string(TESSALINE_FIXTURES) + "/hostile/" + name);
     for (const auto& [placeholder, value] :
          {std::pair<std::string, std::string>{"@SECRET_DTD@", secretDtd}, {"@SECRET@", secretFile}}) {
       for (std::size_t at; (at = content.find(placeholder)) != std::string::npos;) content.replace(at, placeholder.size(), value);
@@ -95,7 +89,7 @@ inline std::function<std::string(const HostileFolder&)> FromFixture(const char* 
 
 inline std::function<std::string(const std::string&)> ResultIs(std::string expected) {
   return [expected](const std::string& path) {
-    const std::string got = ReadWhole(path);
+    const std::string got = ReadFile(path);
     return got == expected ? std::string() : "result holds \"" + got.substr(0, 200) + "\"";
   };
 }
@@ -104,7 +98,7 @@ inline std::function<std::string(const std::string&)> ResultIs(std::string expec
 inline std::function<std::string(const std::string&)> ResultIsRepeated(std::string head, std::string unit,
                                                                       long count, std::string tail) {
   return [=](const std::string& path) -> std::string {
-    const std::string got = ReadWhole(path);
+    const std::string got = ReadFile(path);
     const std::size_t size = head.size() + unit.size() * static_cast<std::size_t>(count) + tail.size();
     if (got.size() != size) return "result has " + std::to_string(got.size()) + " bytes, not " + std::to_string(size);
     if (got.compare(0, head.size(), head) != 0) return "result starts wrong";

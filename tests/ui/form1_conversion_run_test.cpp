@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "conversion/convert_file.h"
+#include "support/file_contents.h"
 #include "support/temp_tree.h"
 #include "ui/application_title.h"
 #include "ui/error_trap.h"
@@ -34,13 +35,6 @@ std::string Document(const std::string& title) {
          "</title>\n    <note/>\n  </book>\n  <!--end-->\n</library>\n";
 }
 const std::string kMalformed = "<library>\n  <book>\n    <title>Dune</book>\n</library>\n";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 // What the engine makes of input with these options, encoded as the result file is.
 std::string Expected(const std::string& input, bool keepTags, bool keepData,
