@@ -25,11 +25,7 @@ class FileListViewTest : public UiTest {
     QApplication::processEvents();
     return list_;
   }
-  QStringList Rows() const {
-    QStringList rows;
-    for (int i = 1; i <= list_->RowCount(); ++i) rows << list_->RowText(i);
-    return rows;
-  }
+  QStringList Rows() const { return testing::Rows(*list_); }
   QPoint RowPoint(int position) const {
     return list_->visualRect(list_->model()->index(position - 1, 0)).center();
   }

@@ -21,13 +21,6 @@ const QString kExtensionPrompt =
     "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
     "files, etc.)";
 
-QStringList Rows(const FileListView& list) {
-  QStringList rows;
-  for (int i = 1; i <= list.RowCount(); ++i) rows << list.RowText(i);
-  return rows;
-}
-
-QString Q(const std::string& path) { return QFile::decodeName(path.c_str()); }
 
 class AddFilesDialogTest : public UiTest {
  protected:

@@ -13,7 +13,6 @@
 namespace tessaline::testing {
 namespace {
 
-QString Q(const std::string& path) { return QFile::decodeName(path.c_str()); }
 
 class DropTest : public UiTest {
  protected:
@@ -25,11 +24,7 @@ class DropTest : public UiTest {
     dialogs.shown.clear();
   }
   FileListView& List() { return *Window().ListView1(); }
-  QStringList Rows() {
-    QStringList rows;
-    for (int i = 1; i <= List().RowCount(); ++i) rows << List().RowText(i);
-    return rows;
-  }
+  QStringList Rows() { return testing::Rows(List()); }
   static std::unique_ptr<QMimeData> Files(const std::vector<std::string>& paths) {
     auto data = std::make_unique<QMimeData>();
     QList<QUrl> urls;

@@ -15,7 +15,6 @@ const QString kQuestion =
     "Would you like this software to open the folder where these sample files are stored (so "
     "that you can view them before working with them)?";
 
-QString Q(const std::string& path) { return QFile::decodeName(path.c_str()); }
 
 class SampleFilesTest : public UiTest {
  protected:
@@ -31,11 +30,7 @@ class SampleFilesTest : public UiTest {
     dialogs.shown.clear();
     return window;
   }
-  QStringList Rows() {
-    QStringList rows;
-    for (int i = 1; i <= Window().ListView1()->RowCount(); ++i) rows << Window().ListView1()->RowText(i);
-    return rows;
-  }
+  QStringList Rows() { return testing::Rows(*Window().ListView1()); }
   std::string Sample(const std::string& name) { return tree_.File(program_.substr(tree_.Path().size() + 1) + "/Samples/" + name); }
 
   TempTree tree_;

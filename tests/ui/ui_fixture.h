@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +23,16 @@
 #include "ui/settings_store.h"
 
 namespace tessaline::testing {
+
+// The list's rows, top to bottom.
+inline QStringList Rows(const FileListView& list) {
+  QStringList rows;
+  for (int i = 1; i <= list.RowCount(); ++i) rows << list.RowText(i);
+  return rows;
+}
+
+// A path as the list shows it.
+inline QString Q(const std::string& path) { return QFile::decodeName(path.c_str()); }
 
 class UiTest : public ::testing::Test {
  protected:
