@@ -1,6 +1,7 @@
 // The folder scan through the real window, offscreen: scan_window FOLDER creates
-// Form1 with dialogs that answer "xml" and FOLDER, presses "Add All XML File(s) In
-// Folder", and meanwhile lets a 1 ms timer tick on the GUI thread. Prints the rows
+// Form1 with the window tests' scripted dialogs answering "xml" and FOLDER, presses
+// "Add All XML File(s) In Folder", and meanwhile lets a 1 ms timer tick on the GUI
+// thread. Prints the rows
 // added, the press's wall and processor time, the timer's ticks and the longest time
 // the timer could not tick: how long a click or a repaint would have waited at worst.
 #include <algorithm>
@@ -14,31 +15,10 @@
 #include <QTimer>
 
 #include "filelist/file_list_view.h"
-#include "ui/dialogs.h"
+#include "ui/scripted_dialogs.h"
 #include "ui/form1.h"
 
 namespace {
-
-class AnsweringDialogs final : public tessaline::Dialogs {
- public:
-  explicit AnsweringDialogs(QString folder) : folder_(std::move(folder)) {}
-  tessaline::MessageAnswer MessageBox(QWidget*, const QString& text, const QString&,
-                                      tessaline::MessageIcon, tessaline::MessageButtons) override {
-    std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    return tessaline::MessageAnswer::No;
-  }
-  QString InputBox(QWidget*, const QString&, const QString&, const QString&) override {
-    return QStringLiteral("xml");
-  }
-  tessaline::OpenDialogResult OpenFiles(QWidget*, const QString&, const QString&, bool) override {
-    return {};
-  }
-  QString BrowseForFolder(QWidget*, const QString&, const QString&) override { return folder_; }
-  void OpenFolder(QWidget*, const QString&) override {}
-
- private:
-  QString folder_;
-};
 
 double CpuMs() {
   timespec now{};
@@ -62,7 +42,10 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
 
-  AnsweringDialogs dialogs(QString::fromLocal8Bit(argv[1]));
+  // Any box is answered No and shown on standard error after the press.
+  tessaline::testing::ScriptedDialogs dialogs;
+  dialogs.inputAnswers = {QStringLiteral("xml")};
+  dialogs.folderAnswers = {QString::fromLocal8Bit(argv[1])};
   tessaline::Form1 window(dialogs);
   window.show();
   QApplication::processEvents();
@@ -88,6 +71,7 @@ int main(int argc, char** argv) {
   const double cpu = CpuMs() - cpuBefore;
   longestGap = std::max(longestGap, wall - lastTick);
   timer.stop();
+  for (const auto& box : dialogs.Messages()) std::fprintf(stderr, "message: %s\n", qPrintable(box.text));
 
   std::printf("rows %d wall_ms %.1f cpu_ms %.1f ticks %ld longest_gap_ms %.1f\n",
               window.ListView1()->RowCount(), wall / 1e6, cpu, ticks, longestGap / 1e6);

@@ -162,7 +162,7 @@ void EncodingStringSink::Write(std::string_view utf8) {
 
 ResultWriter::ResultWriter(std::string path, OutputEncoding encoding, std::optional<FileIdentity> input,
                            TemporaryKind kind)
-    : path_(std::move(path)), encoder_(encoding), encoding_(encoding), input_(input), kind_(kind) {}
+    : path_(std::move(path)), encoder_(encoding), input_(input), kind_(kind) {}
 
 ResultWriter::~ResultWriter() {
   if (!committed_) Abandon();
@@ -224,7 +224,7 @@ void ResultWriter::Write(std::string_view utf8) {
     return;
   }
   // UTF-8 needs no conversion: big pieces go straight to the file.
-  if (encoding_ == OutputEncoding::Utf8 && buffer_.empty() && utf8.size() >= kBufferSize / 4) {
+  if (encoder_.Encoding() == OutputEncoding::Utf8 && buffer_.empty() && utf8.size() >= kBufferSize / 4) {
     WriteAll(utf8.data(), utf8.size());
     return;
   }

@@ -20,6 +20,7 @@ namespace tessaline {
 class TextEncoder {
  public:
   explicit TextEncoder(OutputEncoding encoding) : encoding_(encoding) {}
+  OutputEncoding Encoding() const { return encoding_; }
 
   // Appends the encoded form of utf8 to out.
   bool Encode(std::string_view utf8, std::string& out);
@@ -110,7 +111,6 @@ class ResultWriter final : public TextSink {
   std::string path_;
   std::string temporaryPath_;
   TextEncoder encoder_;
-  OutputEncoding encoding_;
   std::optional<FileIdentity> input_;
   TemporaryKind kind_;
   int fd_ = -1;
