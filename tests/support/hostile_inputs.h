@@ -214,17 +214,6 @@ inline const std::vector<HostileCase>& HostileCases() {
   return cases;
 }
 
-// Temporary results left in a folder (".<name>.tessaline-XXXXXX").
-inline std::vector<std::string> TemporaryFiles(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 1 && name[0] == '.' && name.find(".tessaline-") != std::string::npos) names.push_back(name);
-  }
-  return names;
-}
-
 // The size of the largest regular file that process pid holds open in folder, named
 // or not: a result in the making (0 when there is none).
 inline std::uintmax_t OpenFileBytes(pid_t pid, const std::string& folder) {
@@ -242,16 +231,6 @@ inline std::uintmax_t OpenFileBytes(pid_t pid, const std::string& folder) {
     }
   }
   return largest;
-}
-
-inline std::vector<std::string> FolderNames(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 }  // namespace tessaline::testing

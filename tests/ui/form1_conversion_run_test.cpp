@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -46,23 +45,6 @@ std::string Expected(const std::string& input, bool keepTags, bool keepData,
   return text;
 }
 
-// Temporary files of the result writer left in folder (".<name>.tessaline-XXXXXX").
-std::vector<std::string> TemporaryFiles(const std::string& folder) {
-  static const std::regex pattern(R"(\..*\.tessaline-.{6})");
-  std::vector<std::string> found;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (std::regex_match(name, pattern)) found.push_back(name);
-  }
-  return found;
-}
-
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Records the progress bar each time the window shows the hourglass (step 140, after
 // the bar got this file's value and text); repeats of one state are recorded once.
@@ -169,7 +151,7 @@ TEST_P(EndToEndTest, ResultsAreTheEnginesOwn) {
     EXPECT_EQ(ReadFile(result), Expected(input, c.keepTags, c.keepData, c.separator)) << result;
   }
   if (!c.besideSource) {
-    EXPECT_EQ(Entries(out).size(), 3u);
+    EXPECT_EQ(FolderNames(out).size(), 3u);
   }
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, "Done.");
@@ -230,7 +212,7 @@ TEST_F(ConversionRunTest, MissingInputAndLoneFailureStillEndWithDone) {
   ASSERT_EQ(MessageTexts().size(), 2u);
   EXPECT_TRUE(MessageTexts()[0].startsWith(QString::fromStdString("Error reading " + missing + "\r\nerror:")));
   EXPECT_EQ(MessageTexts()[1], "Done.");
-  EXPECT_TRUE(Entries(out).empty());
+  EXPECT_TRUE(FolderNames(out).empty());
   ExpectIdle();
 }
 
@@ -239,7 +221,7 @@ TEST_F(ConversionRunTest, LaterInputWithTheSameNameReplacesTheEarlierResult) {
   const std::string second = tree.File("in/b/x.xml", Document("second"));
   Prepare({first, second});
   Press();
-  EXPECT_EQ(Entries(out), std::vector<std::string>{"x.txt"});
+  EXPECT_EQ(FolderNames(out), std::vector<std::string>{"x.txt"});
   EXPECT_EQ(ReadFile(out + "/x.txt"), Expected(second, true, true, ","));
 }
 
@@ -253,7 +235,7 @@ TEST_F(ConversionRunTest, InputConvertedBesideItselfIsReplacedOnlyAfterASuccessf
   EXPECT_EQ(ReadFile(good), expected);
   EXPECT_EQ(ReadFile(bad), kMalformed);
   EXPECT_EQ(MessageTexts(), (std::vector<QString>{ErrorReading(bad), "Done."}));
-  EXPECT_EQ(Entries(in), (std::vector<std::string>{"x.txt", "y.txt"}));
+  EXPECT_EQ(FolderNames(in), (std::vector<std::string>{"x.txt", "y.txt"}));
 }
 
 TEST_F(ConversionRunTest, ProgressShowsEachFileBeforeItIsConverted) {
@@ -299,8 +281,8 @@ TEST_P(EarlyExitTest, ShowsItsMessageOnly) {
   EXPECT_EQ(window.WindowPointer().Current(), Pointer::Hand);
   EXPECT_EQ(window.ProgressBar1()->value(), 40);
   EXPECT_EQ(window.ProgressBar1()->text(), "earlier");
-  EXPECT_TRUE(Entries(out).empty());
-  EXPECT_EQ(Entries(in), std::vector<std::string>{"a.xml"});
+  EXPECT_TRUE(FolderNames(out).empty());
+  EXPECT_EQ(FolderNames(in), std::vector<std::string>{"a.xml"});
 }
 
 const QString kNoFolder = "Folder does not exist. Please select another folder.";
@@ -330,7 +312,7 @@ TEST_P(FailedWriteTest, ReportsStep160AndGoesOn) {
   const std::string bad = tree.File("in/bad.xml", c.content);
   const std::string good = tree.File("in/good.xml", Document("good"));
   c.prepare(tree);
-  const auto before = Entries(out);
+  const auto before = FolderNames(out);
   Prepare({bad, good});
   Press();
 
@@ -349,7 +331,7 @@ TEST_P(FailedWriteTest, ReportsStep160AndGoesOn) {
   std::vector<std::string> after = before;
   after.push_back("good.txt");
   std::sort(after.begin(), after.end());
-  EXPECT_EQ(Entries(out), after);
+  EXPECT_EQ(FolderNames(out), after);
   ExpectIdle();
 }
 
@@ -372,7 +354,7 @@ TEST_F(ConversionRunTest, ReadOnlyFolderBesideTheSourceIsAFailedWrite) {
   Press();
   ASSERT_EQ(dialogs.Messages().size(), 2u);
   EXPECT_TRUE(dialogs.Messages()[0].text.contains("at line 160"));
-  EXPECT_EQ(Entries(in + "/locked"), std::vector<std::string>{"bad.xml"});
+  EXPECT_EQ(FolderNames(in + "/locked"), std::vector<std::string>{"bad.xml"});
   EXPECT_EQ(ReadFile(in + "/good.txt"), Expected(good, true, true, ","));
 }
 
@@ -412,7 +394,7 @@ TEST_F(ConversionRunTest, BusyRulesHoldWhileTheRunLetsTheLoopRun) {
   Press();
   EXPECT_TRUE(checked);
   EXPECT_EQ(MessageTexts(), (std::vector<QString>{ErrorReading(a), "Done."}));
-  EXPECT_EQ(Entries(out), std::vector<std::string>{"b.txt"});
+  EXPECT_EQ(FolderNames(out), std::vector<std::string>{"b.txt"});
   EXPECT_EQ(list->RowCount(), 3);
   ExpectIdle();
 }
@@ -443,7 +425,7 @@ TEST_F(ConversionRunTest, OptionChangesDuringARunTakeEffectWhereTheyAreSampled) 
   EXPECT_EQ(box, 1);
   EXPECT_EQ(ReadFile(in + "/b.txt"), Expected(b, false, true, ","));
   EXPECT_EQ(ReadFile(other + "/c.txt"), Expected(c, false, true, ","));
-  EXPECT_TRUE(Entries(out).empty());
+  EXPECT_TRUE(FolderNames(out).empty());
 
   dialogs.whileShown = nullptr;
   QObject::disconnect(switchFolder);
@@ -463,7 +445,7 @@ TEST_F(ConversionRunTest, NoSaveButtonSelectedReusesThePreviousResultPath) {
   };
   Press();
   // a's path was out/a.txt; b and c are written there, one after the other.
-  EXPECT_EQ(Entries(out), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(FolderNames(out), std::vector<std::string>{"a.txt"});
   EXPECT_EQ(ReadFile(out + "/a.txt"), Expected(c, true, true, ","));
 }
 
@@ -529,7 +511,7 @@ TEST_F(ConversionRunTest, RowsRemovedBeforeTheHourglassAreSkipped) {
       Qt::QueuedConnection);
   Press();
   EXPECT_EQ(window.ListView1()->RowCount(), 0);
-  EXPECT_EQ(Entries(out), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(FolderNames(out), std::vector<std::string>{"a.txt"});
   EXPECT_EQ(MessageTexts(), std::vector<QString>{"Done."});
   ExpectIdle();
 }
@@ -586,7 +568,7 @@ TEST_F(BigFileTest, ConvertsWhileTheMessageLoopRuns) {
   ticker_.stop();
   EXPECT_GT(ticks_, 5);
   EXPECT_EQ(MessageTexts(), std::vector<QString>{"Done."});
-  EXPECT_EQ(Entries(out), std::vector<std::string>{"big200.txt"});
+  EXPECT_EQ(FolderNames(out), std::vector<std::string>{"big200.txt"});
   std::ifstream result(out + "/big200.txt", std::ios::binary);
   std::string first;
   std::getline(result, first);
@@ -600,7 +582,7 @@ TEST_F(BigFileTest, ClosingTheWindowMidFileStopsIt) {
   Press();
   ticker_.stop();
   EXPECT_TRUE(TemporaryFiles(out).empty());
-  EXPECT_TRUE(Entries(out).empty());  // neither the big result nor the next file's
+  EXPECT_TRUE(FolderNames(out).empty());  // neither the big result nor the next file's
   EXPECT_TRUE(dialogs.shown.empty());
   ExpectIdle();
 }
@@ -630,7 +612,7 @@ TEST_P(DestroyedMidFileTest, RunReturnsWithoutTouchingTheWindow) {
   EXPECT_TRUE(alive.isNull());
   EXPECT_TRUE(destroyedDuringRun);
   EXPECT_TRUE(TemporaryFiles(out).empty());
-  EXPECT_TRUE(Entries(out).empty());
+  EXPECT_TRUE(FolderNames(out).empty());
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -662,7 +644,7 @@ TEST_P(ProgramEndsMidFileTest, ApplicationLoopReturns) {
   ticker_.stop();
   EXPECT_TRUE(returned);
   EXPECT_TRUE(TemporaryFiles(out).empty());
-  EXPECT_TRUE(Entries(out).empty());
+  EXPECT_TRUE(FolderNames(out).empty());
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_FALSE(window.IsConverting());
 }
