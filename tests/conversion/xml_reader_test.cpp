@@ -3,17 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "conversion/convert_file.h"
 #include "support/file_contents.h"
+#include "support/temp_tree.h"
 
 namespace tessaline {
 namespace {
@@ -238,16 +237,6 @@ TEST(EntityExpansion, RecursiveEntityIsRefused) {
 // reaches the output or the message.
 class ExternalContent : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("tessaline-external-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    secret_ = (folder_ / "secret.txt").string();
-    std::ofstream(secret_) << "SECRET-MARKER-5150";
-    dtd_ = (folder_ / "secret.dtd").string();
-    std::ofstream(dtd_) << "<!ENTITY m \"SECRET-MARKER-5150\"><!ENTITY % pe \"\">";
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   void ExpectNoMarker(const std::string& document) {
     for (const bool keepTags : {true, false}) {
@@ -259,9 +248,9 @@ class ExternalContent : public ::testing::Test {
     }
   }
 
-  std::filesystem::path folder_;
-  std::string secret_;
-  std::string dtd_;
+  testing::TempTree tree_;
+  std::string secret_ = tree_.File("secret.txt", "SECRET-MARKER-5150");
+  std::string dtd_ = tree_.File("secret.dtd", "<!ENTITY m \"SECRET-MARKER-5150\"><!ENTITY % pe \"\">");
 };
 
 TEST_F(ExternalContent, GeneralEntityIsNeverRead) {
