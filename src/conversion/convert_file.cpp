@@ -1,12 +1,6 @@
 #include "conversion/convert_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 #include "conversion/flatten_walk.h"
@@ -14,6 +8,7 @@
 #include "conversion/result_writer.h"
 #include "conversion/walk_thread.h"
 #include "conversion/xml_reader.h"
+#include "platform/input_file.h"
 
 namespace tessaline {
 namespace {
@@ -33,71 +28,18 @@ ConvertResult ParseFailure(const ParseError& error) {
   return Failure(ConvertStatus::ParseFailed, error.reason, error.line, error.column);
 }
 
-// An input file open for reading. Only regular files are read: a FIFO or a device
-// could block the conversion for ever.
-class InputFile {
- public:
-  InputFile() = default;
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-  ~InputFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
-  bool Open(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return Fail(std::strerror(errno));
-    if (!CheckRegular(info)) return false;
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd_ < 0) return Fail(std::strerror(errno));
-    // The name may have changed hands between the two looks.
-    if (::fstat(fd_, &info_) != 0) return Fail(std::strerror(errno));
-    return CheckRegular(info_);
-  }
-
-  // Reads the next piece into buffer; 0 at the end, -1 on failure.
-  long Read(char* buffer, std::size_t size) {
-    for (;;) {
-      const ssize_t got = ::read(fd_, buffer, size);
-      if (got >= 0) return static_cast<long>(got);
-      if (errno == EINTR) continue;
-      Fail(std::strerror(errno));
-      return -1;
-    }
-  }
-
-  const struct stat& Info() const { return info_; }
-  int Descriptor() const { return fd_; }
-  const std::string& Reason() const { return reason_; }
-
- private:
-  bool CheckRegular(const struct stat& info) {
-    if (S_ISDIR(info.st_mode)) return Fail(std::strerror(EISDIR));
-    if (!S_ISREG(info.st_mode)) return Fail("Not a regular file");
-    return true;
-  }
-  bool Fail(std::string reason) {
-    reason_ = std::move(reason);
-    return false;
-  }
-
-  int fd_ = -1;
-  struct stat info_ {};
-  std::string reason_;
-};
-
 // Feeds the whole file to the reader. Returns false with result set when reading,
 // parsing or the caller stopped it.
 bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* cancel, ConvertResult& result) {
   // A small file gets a buffer of its own size (one byte more, so the first read
   // sees the end): a fresh 1 MiB buffer per file costs more than a small file's parse.
-  const auto size = static_cast<std::size_t>(std::max<off_t>(input.Info().st_size, 0));
+  const auto size = static_cast<std::size_t>(input.Size());
   const std::size_t bufferSize = std::min(size + 1, kChunkSize);
   // A file of several pieces is read on a thread of its own, a piece ahead.
   std::unique_ptr<ReadAhead> ahead;
   std::unique_ptr<char[]> buffer;
   if (size > kChunkSize) {
-    ahead = std::make_unique<ReadAhead>(input.Descriptor(), kChunkSize);
+    ahead = std::make_unique<ReadAhead>(input, kChunkSize);
   } else {
     buffer.reset(new char[bufferSize]);
   }
@@ -142,7 +84,7 @@ bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* can
 // thread while the parser reads on; a small one is done sooner without starting one.
 // Returns false with result set as ParseFile does.
 bool Flatten(InputFile& input, ConvertToCSV& walk, const std::atomic<bool>* cancel, ConvertResult& result) {
-  if (input.Info().st_size <= static_cast<off_t>(kChunkSize)) {
+  if (input.Size() <= kChunkSize) {
     XmlReader reader(walk);
     return ParseFile(input, reader, cancel, result);
   }
@@ -164,7 +106,7 @@ ConvertResult ConvertFile(const std::string& inputPath, const std::string& outpu
   InputFile input;
   if (!input.Open(inputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
 
-  ResultWriter writer(outputPath, encoding, FileIdentity{input.Info().st_dev, input.Info().st_ino});
+  ResultWriter writer(outputPath, encoding, input.Identity());
   // A result that can't be created doesn't stop the parse: a malformed file is
   // reported as such, whatever happens to its result.
   writer.Open();

@@ -1,13 +1,8 @@
 #include "conversion/read_ahead.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 namespace tessaline {
 
-ReadAhead::ReadAhead(int fd, std::size_t pieceSize) : fd_(fd), pieceSize_(pieceSize) {
+ReadAhead::ReadAhead(InputFile& input, std::size_t pieceSize) : input_(input), pieceSize_(pieceSize) {
   for (Buffer& buffer : buffers_) buffer.data.reset(new char[pieceSize_]);
   thread_ = std::thread([this] { Run(); });
 }
@@ -29,16 +24,12 @@ void ReadAhead::Run() {
       changed_.wait(lock, [&] { return stopping_ || buffer.state == State::Free; });
       if (stopping_) return;
     }
-    ssize_t got;
-    do {
-      got = ::read(fd_, buffer.data.get(), pieceSize_);
-    } while (got < 0 && errno == EINTR);
-    const int error = got < 0 ? errno : 0;
+    const long got = input_.Read(buffer.data.get(), pieceSize_);
     {
       std::lock_guard lock(mutex_);
       buffer.state = State::Full;
       buffer.size = got < 0 ? 0 : static_cast<std::size_t>(got);
-      buffer.error = error;
+      buffer.failed = got < 0;
     }
     changed_.notify_all();
     // The end of the file, or a failure: nothing more to read.
@@ -60,9 +51,9 @@ bool ReadAhead::Next(std::string_view& piece) {
     buffer.state = State::Taken;
   }
   next_ ^= 1;
-  if (buffer.error != 0) {
+  if (buffer.failed) {
     ended_ = true;
-    reason_ = std::strerror(buffer.error);
+    reason_ = input_.Reason();
     return false;
   }
   ended_ = buffer.size == 0;

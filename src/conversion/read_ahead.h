@@ -10,12 +10,14 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/input_file.h"
+
 namespace tessaline {
 
 class ReadAhead {
  public:
-  // fd stays the caller's, open until this object is gone.
-  ReadAhead(int fd, std::size_t pieceSize);
+  // input stays the caller's, open until this object is gone.
+  ReadAhead(InputFile& input, std::size_t pieceSize);
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -28,7 +30,7 @@ class ReadAhead {
  private:
   void Run();
 
-  int fd_;
+  InputFile& input_;
   std::size_t pieceSize_;
 
   // Two buffers go round: the reading thread fills one while the caller has the other.
@@ -37,7 +39,7 @@ class ReadAhead {
     std::unique_ptr<char[]> data;
     State state = State::Free;
     std::size_t size = 0;
-    int error = 0;  // the errno of a failed read
+    bool failed = false;  // the read failed; input_.Reason() tells why
   };
   Buffer buffers_[2];
   int next_ = 0;  // the buffer the caller takes next

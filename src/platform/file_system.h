@@ -1,6 +1,7 @@
-// The file-system queries the file list relies on, with their Windows meaning
-// carried over to Linux: attribute bits, the existence tests, the folder listing
-// in the order Windows returns names, and Windows wildcard patterns.
+// The file-system queries the file list relies on: attribute bits, the existence
+// tests, the folder listing in the order Windows returns names, and Windows wildcard
+// patterns. Native on Windows; on Linux each has the Windows meaning carried over
+// (file_system_posix.cpp says how). Paths are UTF-8 on both.
 #pragma once
 
 #include <cstdint>
@@ -11,17 +12,18 @@
 
 namespace tessaline {
 
-// Attribute bits with the Windows values.
-inline constexpr unsigned kAttributeReadOnly = 1;       // no write permission for the owner
-inline constexpr unsigned kAttributeHidden = 2;         // the name starts with "."
-inline constexpr unsigned kAttributeSystem = 4;         // never set here
-inline constexpr unsigned kAttributeDirectory = 16;     // a folder
-inline constexpr unsigned kAttributeArchive = 32;       // a regular file
-inline constexpr unsigned kAttributeReparsePoint = 1024;  // a symbolic link
+// Attribute bits with the Windows values; on Linux in brackets.
+inline constexpr unsigned kAttributeReadOnly = 1;       // (no write permission for the owner)
+inline constexpr unsigned kAttributeHidden = 2;         // (the name starts with ".")
+inline constexpr unsigned kAttributeSystem = 4;         // (never set)
+inline constexpr unsigned kAttributeDirectory = 16;     // (a folder)
+inline constexpr unsigned kAttributeArchive = 32;       // (a regular file)
+inline constexpr unsigned kAttributeReparsePoint = 1024;  // (a symbolic link)
 
-// The attributes of a path: the link bit from the path itself, everything else from
-// what it points to (from the link itself when the target is missing). Empty when
-// the path can't be examined at all.
+// The attributes of a path, only the bits above. On Windows as the file system keeps
+// them. On Linux the link bit comes from the path itself, everything else from what
+// it points to (from the link itself when the target is missing). Empty when the
+// path can't be examined at all.
 std::optional<unsigned> GetFileAttributes(const std::string& path);
 
 // True when the path's status (and so its modification time) can be read: files
@@ -31,10 +33,17 @@ bool FileExists(const std::string& path);
 // The size in bytes of a regular file (links followed); empty for anything else.
 std::optional<std::uintmax_t> RegularFileSize(const std::string& path);
 
-// True when the path names the root folder "/" (however it is spelt).
+// True when the path names an existing regular file: on Windows, when it opens as
+// an existing file with no access asked and read and write shared (a folder does
+// not); on Linux, links followed.
+bool IsRegularFile(const std::string& path);
+
+// True when the path names a root folder: "/" on Linux; a drive root ("C:\") or a
+// network share's root ("\\server\share\") on Windows.
 bool IsRootFolder(const std::string& path);
 
-// Windows skips paths of 260 characters or more; here the limit is PATH_MAX bytes.
+// Paths that folder scans skip: 260 UTF-16 characters or more on Windows, PATH_MAX
+// bytes or more on Linux.
 bool IsPathTooLong(std::string_view path);
 
 // The runtime's error numbers for the two listing failures that callers treat apart.
@@ -58,8 +67,20 @@ struct DirectoryListing {
   std::vector<DirectoryEntry> entries;
 };
 
-// Every entry of a folder except "." and "..", in listing order.
+// Every entry of a folder except "." and "..", in listing order: names sorted as
+// NTFS keeps them, on every file system, so that scans are deterministic.
 DirectoryListing ListDirectory(const std::string& folder);
+
+// The key that orders names in a listing: the upper-cased name, UTF-8 encoded, so
+// that comparing keys byte by byte compares the upper-cased characters by code.
+std::string OrderKey(std::string_view name);
+
+// A new private folder for temporary files in the system's temporary folder; empty
+// when none could be made.
+std::string MakeTemporaryFolder(std::string_view prefix);
+
+// Removes a file; false when it could not be removed.
+bool RemoveFile(const std::string& path);
 
 // True when a comes before b in a folder listing: names compared case-insensitively
 // (upper-cased, as NTFS orders them), then byte by byte so the order is total.

@@ -1,7 +1,5 @@
 #include "platform/path_helpers.h"
 
-#include <sys/stat.h>
-
 namespace tessaline {
 namespace {
 
@@ -54,12 +52,6 @@ std::string CollapseBackslashes(std::string_view path, PathStyle style) {
   std::size_t k = 1;
   while (k < path.size() && path[k] == '\\') ++k;
   return "\\\\" + CollapsePairs(path.substr(k));
-}
-
-bool FolderExists(const std::string& path) {
-  if (path.empty()) return false;
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace tessaline

@@ -13,8 +13,14 @@ namespace tessaline {
 
 enum class PathStyle { Windows, Posix };
 
-// The style of the platform the program runs on.
+// The style of the platform the program runs on. On Windows "/" typed by a user is
+// accepted as a separator by the file system, but these helpers, like the rules
+// they carry, only split at backslashes.
+#ifdef _WIN32
+inline constexpr PathStyle kNativeStyle = PathStyle::Windows;
+#else
 inline constexpr PathStyle kNativeStyle = PathStyle::Posix;
+#endif
 
 // The separator character of a style: '\\' or '/'.
 char PathSeparator(PathStyle style = kNativeStyle);
@@ -34,6 +40,7 @@ std::string RemoveExtension(std::string_view name);
 std::string CollapseBackslashes(std::string_view path, PathStyle style = kNativeStyle);
 
 // True only for an existing folder (symbolic links followed). Never throws.
+// (file_system_posix.cpp or file_system_windows.cpp)
 bool FolderExists(const std::string& path);
 
 }  // namespace tessaline

@@ -1,8 +1,6 @@
 #include "conversion/read_ahead.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -23,14 +21,9 @@ std::string Content(std::size_t size) {
   return content;
 }
 
-class OpenFile {
- public:
-  explicit OpenFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~OpenFile() { ::close(fd_); }
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
+struct OpenFile {
+  explicit OpenFile(const std::string& path) { EXPECT_TRUE(input.Open(path)) << input.Reason(); }
+  InputFile input;
 };
 
 class ReadAheadSizes : public ::testing::TestWithParam<std::size_t> {};
@@ -38,8 +31,8 @@ class ReadAheadSizes : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(ReadAheadSizes, HandsOutTheWholeFileInOrderThenTheEnd) {
   TempTree tree;
   const std::string content = Content(GetParam());
-  const OpenFile file(tree.File("in.xml", content));
-  ReadAhead ahead(file.fd(), kPiece);
+  OpenFile file(tree.File("in.xml", content));
+  ReadAhead ahead(file.input, kPiece);
   std::string read;
   std::string_view piece;
   while (ahead.Next(piece) && !piece.empty()) {
@@ -58,23 +51,25 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ReadAheadSizes,
 
 TEST(ReadAhead, StopsCleanlyWhenDroppedBeforeTheEnd) {
   TempTree tree;
-  const OpenFile file(tree.File("in.xml", Content(50 * kPiece)));
+  OpenFile file(tree.File("in.xml", Content(50 * kPiece)));
   for (int taken = 0; taken < 3; ++taken) {
-    ReadAhead ahead(file.fd(), kPiece);
+    ReadAhead ahead(file.input, kPiece);
     std::string_view piece;
     for (int i = 0; i < taken; ++i) ASSERT_TRUE(ahead.Next(piece));
   }
 }
 
+#ifdef __linux__
+// Reading a process's own memory from offset 0 fails: a regular file whose read does.
 TEST(ReadAhead, ReportsAFailedRead) {
-  TempTree tree;
-  const OpenFile folder(tree.Folder("folder"));
-  ReadAhead ahead(folder.fd(), kPiece);
+  OpenFile file("/proc/self/mem");
+  ReadAhead ahead(file.input, kPiece);
   std::string_view piece;
   EXPECT_FALSE(ahead.Next(piece));
-  EXPECT_EQ(ahead.Reason(), "Is a directory");
+  EXPECT_EQ(ahead.Reason(), "Input/output error");
   EXPECT_FALSE(ahead.Next(piece));
 }
+#endif
 
 }  // namespace
 }  // namespace tessaline
