@@ -61,7 +61,8 @@ std::string UsageText() {
          "                          \"\\\\\" a backslash; may be empty\n"
          "      --no-tags           leave the tag path out (\"Keep <tags>\" unticked)\n"
          "      --no-data           leave the data out (\"Keep data (between tags)\" unticked)\n"
-         "  -e, --encoding NAME     windows-1252 (default) or utf-8\n"
+         "  -e, --encoding NAME     windows-1252 or utf-8 (default: the system's code page,\n"
+         "                          which is windows-1252 on Linux)\n"
          "      --ext EXT           for a folder PATH: its tree's files \"*.EXT\", with the folder\n"
          "                          scan's rules (default: every file, as a dropped folder)\n"
          "      --stdout            write results to standard output, in input order, instead of files\n"
@@ -100,7 +101,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
   ParsedCommandLine parsed;
   CommandLine& cl = parsed.commandLine;
   std::string separatorTyped = ",";
-  std::string encodingName = "windows-1252";
+  std::string encodingName;  // empty: the system's code page
   std::string extension;
   bool noTags = false;
   bool noData = false;
@@ -111,6 +112,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
   // CLI11 reads the arguments; the help text is our own, so its own flag is off.
   CLI::App app{"", kProgram};
   app.set_help_flag();
+  // "/x" is a path, never an option (CLI11 takes it for one on Windows otherwise).
+  app.allow_windows_style_options(false);
   app.add_flag("-h,--help", help);
   app.add_flag("--version", version);
   auto* output = app.add_option("-o,--output", cl.outputFolder);
@@ -146,6 +149,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
     parsed.exitCode = UsageError(err, "no PATH given");
     return parsed;
   }
+  cl.outputFolder = WithNativeSeparators(cl.outputFolder);
   if (output->count() > 0 && !FolderExists(cl.outputFolder)) {
     parsed.exitCode = UsageError(err, "output folder does not exist: " + cl.outputFolder);
     return parsed;
@@ -161,7 +165,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
   cl.flatten.KeepTags = !noTags;
   cl.flatten.KeepData = !noData;
   cl.flatten.Separator = DecodeSeparator(separatorTyped);
-  cl.encoding = encodingName == "utf-8" ? OutputEncoding::Utf8 : OutputEncoding::Windows1252;
+  cl.encoding = encodingName == "utf-8"          ? OutputEncoding::Utf8
+                : encodingName == "windows-1252" ? OutputEncoding::Windows1252
+                                                 : OutputEncoding::SystemCodePage;
   cl.jobs = jobs > 0 ? jobs : DefaultJobs();
   parsed.run = true;
   return parsed;

@@ -15,7 +15,7 @@ struct CommandLine {
   std::string filesFrom;           // --files-from FILE ("-" for standard input); empty: none
   std::string outputFolder;        // -o DIR; empty: beside each source
   FlattenOptions flatten;
-  OutputEncoding encoding = OutputEncoding::Windows1252;
+  OutputEncoding encoding = OutputEncoding::SystemCodePage;
   std::string pattern = "*.*";     // file pattern for folder PATHs
   bool toStdout = false;
   unsigned jobs = 1;

@@ -1,11 +1,10 @@
 #include "cli/convert_command.h"
 
-#include <unistd.h>
-
-#include <csignal>
 #include <iostream>
+#include <vector>
 
 #include "cli/command_line.h"
+#include "cli/console.h"
 #include "cli/file_runner.h"
 #include "cli/input_list.h"
 #include "cli/interruption.h"
@@ -16,17 +15,17 @@
 namespace tessaline {
 
 int RunConvertCommand(int argc, const char* const* argv) {
-  // A closed pipe shows up as EPIPE from write() and ends the run quietly.
-  std::signal(SIGPIPE, SIG_IGN);
+  // A closed pipe shows up as EPIPE from a write and ends the run quietly.
+  IgnoreBrokenPipes();
 
   ParsedCommandLine parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
   if (!parsed.run) return parsed.exitCode;
   const CommandLine& commandLine = parsed.commandLine;
 
   // Progress goes to a terminal, and not to the one the results are printed on.
-  const bool showProgress = !commandLine.quiet && ::isatty(STDERR_FILENO) == 1 &&
-                            !(commandLine.toStdout && ::isatty(STDOUT_FILENO) == 1);
-  Reporter reporter(STDERR_FILENO, showProgress);
+  const bool showProgress = !commandLine.quiet && IsTerminal(kStandardError) &&
+                            !(commandLine.toStdout && IsTerminal(kStandardOutput));
+  Reporter reporter(kStandardError, showProgress);
   CatchInterruptions();
 
   InputList inputs = CollectInputs(commandLine, reporter);
@@ -42,7 +41,7 @@ int RunConvertCommand(int argc, const char* const* argv) {
   if (commandLine.toStdout) {
     std::cout.flush();
     const StdoutOutcome outcome =
-        RunToStdout(PlanToStdout(std::move(inputs.files)), commandLine, reporter, STDOUT_FILENO);
+        RunToStdout(PlanToStdout(std::move(inputs.files)), commandLine, reporter, kStandardOutput);
     failures += outcome.failures;
   } else {
     failures += RunToFiles(PlanToFiles(std::move(inputs.files), commandLine.outputFolder),

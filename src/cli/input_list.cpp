@@ -11,8 +11,9 @@
 namespace tessaline {
 namespace {
 
-void AddPathArgument(const std::string& path, const CommandLine& commandLine,
+void AddPathArgument(const std::string& typed, const CommandLine& commandLine,
                      Reporter& reporter, InputList& inputs) {
+  const std::string path = WithNativeSeparators(typed);
   if (!FolderExists(path)) {
     inputs.files.push_back(path);
     return;
@@ -52,7 +53,7 @@ InputList CollectInputs(const CommandLine& commandLine, Reporter& reporter) {
     inputs.usageError = "cannot read " + commandLine.filesFrom + ": " + std::strerror(EISDIR);
     return inputs;
   }
-  std::ifstream file(commandLine.filesFrom, std::ios::binary);
+  std::ifstream file(Utf8Path(commandLine.filesFrom), std::ios::binary);
   if (!file) {
     inputs.usageError = "cannot read " + commandLine.filesFrom + ": " + std::strerror(errno);
     return inputs;

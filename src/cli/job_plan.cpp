@@ -1,15 +1,17 @@
 #include "cli/job_plan.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "conversion/result_naming.h"
+#include "platform/file_identity.h"
+#include "platform/file_system.h"
+#include "platform/path_helpers.h"
 
 namespace tessaline {
 namespace {
@@ -33,9 +35,11 @@ struct FileKeyHash {
 class FileKeys {
  public:
   FileKey Key(std::string_view path) {
-    const auto last = path.rfind('/');
+    const auto last = path.find_last_of(kNativeSeparators);
     const std::string_view folder = last == std::string_view::npos ? std::string_view(".") : path.substr(0, last + 1);
-    const std::string_view name = last == std::string_view::npos ? path : path.substr(last + 1);
+    std::string_view name = last == std::string_view::npos ? path : path.substr(last + 1);
+    // Where case makes no difference, the name goes by its upper-cased form.
+    if constexpr (kNamesIgnoreCase) name = *foldedNames_.insert(OrderKey(name)).first;
     // Inputs come in runs from one folder and their results go to one: most paths
     // need no lookup at all.
     for (const Recent& recent : recent_) {
@@ -52,9 +56,8 @@ class FileKeys {
  private:
   std::size_t Identify(const std::string& folder) {
     std::string identity;
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0) {
-      identity = std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    if (const auto file = GetFileIdentity(folder)) {
+      identity = std::to_string(file->device) + ":" + std::to_string(file->inode);
     } else {
       std::error_code ignored;
       identity = std::filesystem::absolute(folder, ignored).lexically_normal().string();
@@ -62,6 +65,7 @@ class FileKeys {
     return identities_.try_emplace(std::move(identity), identities_.size()).first->second;
   }
 
+  std::unordered_set<std::string> foldedNames_;  // nodes never move: names point into them
   std::unordered_map<std::string, std::size_t> spellings_;
   std::unordered_map<std::string, std::size_t> identities_;
   struct Recent {

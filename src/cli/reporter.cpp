@@ -1,21 +1,12 @@
 #include "cli/reporter.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include "cli/console.h"
 
 namespace tessaline {
 namespace {
 
 // Redrawing on every file would cost more than converting small files.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
-
-std::size_t TerminalWidth(int fd) {
-  winsize size{};
-  if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return 80;
-}
 
 // Keeps the end of text (the file name) within width bytes, cutting at a character.
 std::string KeepTail(const std::string& text, std::size_t width) {
@@ -95,18 +86,5 @@ void Reporter::ClearLocked() {
 
 // A failed write leaves nowhere to report to.
 void Reporter::WriteLocked(const std::string& text) { WriteAll(fd_, text.data(), text.size()); }
-
-int WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
 
 }  // namespace tessaline

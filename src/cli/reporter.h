@@ -18,13 +18,10 @@ namespace tessaline {
 std::string FailureLine(const std::string& inputPath, const std::string& resultPath,
                         const ConvertResult& result);
 
-// Writes every byte to fd, going on after an interrupted write. 0 when every byte was
-// written, else the errno of the failure.
-int WriteAll(int fd, const char* data, std::size_t size);
-
 class Reporter {
  public:
-  // showProgress: draw the progress line (the caller decides: a terminal, not --quiet).
+  // fd: a standard stream (console.h). showProgress: draw the progress line (the
+  // caller decides: a terminal, not --quiet).
   Reporter(int fd, bool showProgress);
   ~Reporter();
   Reporter(const Reporter&) = delete;

@@ -1,8 +1,5 @@
 #include "cli/stdout_runner.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -14,9 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "cli/console.h"
 #include "cli/interruption.h"
 #include "conversion/convert_file.h"
 #include "platform/file_system.h"
+#include "platform/input_file.h"
+#include "platform/path_helpers.h"
 
 namespace tessaline {
 namespace {
@@ -34,25 +34,26 @@ struct Slot {
 
 // Copies a spooled result to fd and removes it. Returns 0 or the errno of a failed
 // write; a failed read is reported through readError.
-int CopySpool(const std::string& spoolFile, int fd, int& readError) {
-  readError = 0;
-  const int in = ::open(spoolFile.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
-    readError = errno;
-    return 0;
-  }
-  std::vector<char> buffer(kCopyChunk);
+int CopySpool(const std::string& spoolFile, int fd, std::string& readError) {
+  readError.clear();
   int writeError = 0;
-  for (;;) {
-    const ssize_t n = ::read(in, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) readError = errno;
-    if (n <= 0) break;
-    writeError = WriteAll(fd, buffer.data(), static_cast<std::size_t>(n));
-    if (writeError != 0) break;
+  {
+    InputFile in;
+    if (!in.Open(spoolFile)) {
+      readError = in.Reason();
+      RemoveFile(spoolFile);
+      return 0;
+    }
+    std::vector<char> buffer(kCopyChunk);
+    for (;;) {
+      const long n = in.Read(buffer.data(), buffer.size());
+      if (n < 0) readError = in.Reason();
+      if (n <= 0) break;
+      writeError = WriteAll(fd, buffer.data(), static_cast<std::size_t>(n));
+      if (writeError != 0) break;
+    }
   }
-  ::close(in);
-  ::unlink(spoolFile.c_str());
+  RemoveFile(spoolFile);
   return writeError;
 }
 
@@ -62,15 +63,11 @@ class SpoolFolder {
   ~SpoolFolder() {
     if (path_.empty()) return;
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(Utf8Path(path_), ignored);
   }
   // Empty when no folder could be made; the caller then converts into memory.
   const std::string& Path() {
-    std::call_once(once_, [this] {
-      const char* base = std::getenv("TMPDIR");
-      std::string pattern = std::string(base && *base ? base : "/tmp") + "/tessaline-convert.XXXXXX";
-      if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    });
+    std::call_once(once_, [this] { path_ = MakeTemporaryFolder("tessaline-convert"); });
     return path_;
   }
 
@@ -107,7 +104,7 @@ StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
     const Job& job = plan.jobs[index];
     Slot slot;
     if (IsLarge(job.input) && !spool.Path().empty()) {
-      slot.spoolFile = spool.Path() + "/" + std::to_string(index) + ".txt";
+      slot.spoolFile = spool.Path() + PathSeparator() + std::to_string(index) + ".txt";
       slot.result = ConvertFile(job.input, slot.spoolFile, commandLine.flatten,
                                 commandLine.encoding, &stop);
       if (!slot.result.Ok() && slot.result.status != ConvertStatus::WriteFailed)
@@ -164,11 +161,10 @@ StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
       reporter.Line(FailureLine(job.input, slot.spoolFile, slot.result));
       ++outcome.failures;
     } else if (!slot.spoolFile.empty()) {
-      int readError = 0;
+      std::string readError;
       writeError = CopySpool(slot.spoolFile, outFd, readError);
-      if (readError != 0) {
-        reporter.Line(job.input + ": cannot read " + slot.spoolFile + ": " +
-                      std::strerror(readError));
+      if (!readError.empty()) {
+        reporter.Line(job.input + ": cannot read " + slot.spoolFile + ": " + readError);
         ++outcome.failures;
       }
     } else {

@@ -25,6 +25,8 @@ struct ConversionOptions {
   FlattenOptions Flatten() const { return {KeepTags, KeepData, Separator}; }
 };
 
-enum class OutputEncoding { Windows1252, Utf8 };
+// What results are written in. SystemCodePage is the system's 8-bit (ANSI) code page:
+// Windows-1252 on Linux, the system's own on Windows.
+enum class OutputEncoding { SystemCodePage, Windows1252, Utf8 };
 
 }  // namespace tessaline

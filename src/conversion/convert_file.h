@@ -31,7 +31,7 @@ struct ConvertResult {
 // cancel, when given, is polled between chunks of input.
 ConvertResult ConvertFile(const std::string& inputPath, const std::string& outputPath,
                           const FlattenOptions& options,
-                          OutputEncoding encoding = OutputEncoding::Windows1252,
+                          OutputEncoding encoding = OutputEncoding::SystemCodePage,
                           const std::atomic<bool>* cancel = nullptr);
 
 // Parses and flattens one file into memory, encoded as asked (standard output, tests).

@@ -2,9 +2,6 @@
 // result's name only once everything succeeded.
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -12,6 +9,8 @@
 
 #include "conversion/conversion_options.h"
 #include "conversion/flatten_walk.h"
+#include "platform/file_identity.h"
+#include "platform/native_file.h"
 
 namespace tessaline {
 
@@ -19,7 +18,9 @@ namespace tessaline {
 // cannot hold stops it; it is never replaced by another.
 class TextEncoder {
  public:
-  explicit TextEncoder(OutputEncoding encoding) : encoding_(encoding) {}
+  explicit TextEncoder(OutputEncoding encoding);
+  // An encoder for one code page (a Windows code page number; 65001 is UTF-8).
+  static TextEncoder ForCodePage(unsigned codePage);
   OutputEncoding Encoding() const { return encoding_; }
 
   // Appends the encoded form of utf8 to out.
@@ -29,7 +30,11 @@ class TextEncoder {
   std::string FailureReason(long linesBefore) const;
 
  private:
+  TextEncoder(OutputEncoding encoding, unsigned codePage) : encoding_(encoding), codePage_(codePage) {}
+  bool EncodeInCodePage(std::string_view utf8, std::string& out);
+
   OutputEncoding encoding_;
+  unsigned codePage_;  // the code page bytes are made in (65001 for UTF-8)
   std::string scratch_;
   char32_t failedCharacter_ = 0;
   long failedLineInPiece_ = 0;
@@ -50,16 +55,11 @@ class EncodingStringSink final : public TextSink {
   std::string reason_;
 };
 
-// The device and inode of the file a result is made from.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-};
-
 // Where the result is made before it takes its name.
 enum class TemporaryKind {
   // A file without a name in the result's folder (O_TMPFILE), linked in as the result
-  // when no result exists yet; on a file system without such files, a named one.
+  // when no result exists yet; on a file system without such files, and on Windows,
+  // a named one.
   UnnamedWherePossible,
   // ".<name>.tessaline-XXXXXX" in the result's folder.
   Named,
@@ -67,7 +67,8 @@ enum class TemporaryKind {
 
 // Streams one result file. Open creates the temporary file in the result's folder;
 // Commit gives it the result's name: a new result is linked in, an existing one is
-// replaced by a rename. Whatever fails, the temporary file goes away and an existing
+// replaced by a rename (on Windows, a move that replaces it).
+// (result_writer_posix.cpp, result_writer_windows.cpp) Whatever fails, the temporary file goes away and an existing
 // result keeps its content. After the first failure further writes are ignored and
 // Reason() tells what happened.
 class ResultWriter final : public TextSink {
@@ -98,10 +99,11 @@ class ResultWriter final : public TextSink {
   bool CommitUnnamed();
   bool CommitNamed();
   bool ReplaceResult();
-  bool IsInput(const struct stat& info) const;
+  bool IsInput(const FileIdentity& identity) const;
   bool ResultIsInput() const;
   void Fail(std::string reason);
   void FailWithErrno(int error);
+  void FailWithSystemError();
   bool WriteAll(const char* data, std::size_t size);
   long LinesWritten();
   bool FlushBuffer();
@@ -113,7 +115,7 @@ class ResultWriter final : public TextSink {
   TextEncoder encoder_;
   std::optional<FileIdentity> input_;
   TemporaryKind kind_;
-  int fd_ = -1;
+  NativeFile fd_ = kNoFile;
   bool unnamed_ = false;
   std::size_t written_ = 0;
   std::size_t writebackStarted_ = 0;
@@ -134,6 +136,6 @@ struct WriteResult {
 
 // Creates or replaces the file at path with text (UTF-8), encoded as asked.
 WriteResult WriteTextFile(std::string_view text, const std::string& path,
-                          OutputEncoding encoding = OutputEncoding::Windows1252);
+                          OutputEncoding encoding = OutputEncoding::SystemCodePage);
 
 }  // namespace tessaline

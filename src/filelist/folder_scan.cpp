@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include <sys/stat.h>
-
+#include "platform/code_page.h"
+#include "platform/file_identity.h"
 #include "platform/file_system.h"
 #include "platform/path_helpers.h"
 #include "platform/windows1252.h"
@@ -55,8 +55,7 @@ class Collector {
       : pump_(pump), report_(report), cache_(cache) {}
 
   void Remember(const std::string& folder) {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0) seen_.insert({info.st_dev, info.st_ino});
+    if (const auto identity = GetFileIdentity(folder)) seen_.insert(*identity);
   }
 
   // Examines every entry of list and returns the admitted sub-folders found, in
@@ -77,11 +76,11 @@ class Collector {
           continue;
         }
         const std::string path = entry + child.name;
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
+        const auto identity = GetFolderIdentity(path);
+        if (!identity) continue;
         Pump();
         if (!NameAccepted(child.name)) continue;
-        if (!seen_.insert({info.st_dev, info.st_ino}).second) continue;
+        if (!seen_.insert(*identity).second) continue;
         found.push_back(path + Separator());
       }
       if (listing.status == ListingStatus::PermissionDenied ||
@@ -121,7 +120,7 @@ class Collector {
   const PumpMessages& pump_;
   const ReportFailure& report_;
   ListingCache* cache_;
-  std::set<std::pair<dev_t, ino_t>> seen_;
+  std::set<FileIdentity> seen_;
 };
 
 // The names of a listing that match pattern and are existing files. The listing's
@@ -203,18 +202,20 @@ FileNameArray ListFiles(const std::string& folder, const std::string& pattern) {
   return ListFilesWithStatus(folder, pattern).names;
 }
 
-bool IsExistingFile(const std::string& path) {
-  struct stat info {};
-  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+bool IsExistingFile(const std::string& path) { return IsRegularFile(path); }
 
 bool HasOddCharacters(const std::string& name) {
+  static const unsigned codePage = AnsiCodePage();
   std::string bytes;
   // A character the code page lacks would come out as "?"; so would bad UTF-8.
-  if (!Utf8ToWindows1252(name, bytes)) return true;
-  return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+  if (!(codePage == kWindows1252 ? Utf8ToWindows1252(name, bytes) : Utf8ToCodePage(codePage, name, bytes))) {
+    return true;
+  }
+  // A double-byte character reads as one negative code.
+  const bool doubleByte = codePage != kWindows1252 && IsDoubleByteCodePage(codePage);
+  return std::any_of(bytes.begin(), bytes.end(), [doubleByte](char c) {
     const auto code = static_cast<unsigned char>(c);
-    return code < 32 || (code >= 127 && code <= 159) || code == '?';
+    return code < 32 || (code >= 127 && code <= 159) || code == '?' || (doubleByte && code >= 0x80);
   });
 }
 

@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -162,3 +163,5 @@ DirectoryListing ListDirectory(const std::string& folder) {
   return listing;
 }
 
+
+}  // namespace tessaline

@@ -1,6 +1,8 @@
 #include "platform/file_system.h"
 
 #include <windows.h>
+// Ours is the one declared in file_system.h, not the API macro of the same name.
+#undef GetFileAttributes
 
 #include <algorithm>
 #include <random>

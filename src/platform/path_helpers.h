@@ -6,6 +6,7 @@
 // UTF-8; all comparisons are exact byte comparisons.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,31 @@ enum class PathStyle { Windows, Posix };
 // they carry, only split at backslashes.
 #ifdef _WIN32
 inline constexpr PathStyle kNativeStyle = PathStyle::Windows;
+inline constexpr std::string_view kNativeSeparators = "\\/";
+// Names that differ only in case name one file.
+inline constexpr bool kNamesIgnoreCase = true;
 #else
 inline constexpr PathStyle kNativeStyle = PathStyle::Posix;
+inline constexpr std::string_view kNativeSeparators = "/";
+inline constexpr bool kNamesIgnoreCase = false;
 #endif
+
+// A path as typed, with every separator in the platform's own form: on Windows a
+// typed "/" becomes "\"; on Linux the path is unchanged.
+inline std::string WithNativeSeparators(std::string path) {
+  if constexpr (kNativeStyle == PathStyle::Windows) {
+    for (char& c : path) {
+      if (c == '/') c = '\\';
+    }
+  }
+  return path;
+}
+
+// A UTF-8 path for the standard library's file functions (which on Windows would
+// read a narrow string in the system's code page).
+inline std::filesystem::path Utf8Path(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 // The separator character of a style: '\\' or '/'.
 char PathSeparator(PathStyle style = kNativeStyle);

@@ -39,7 +39,7 @@ void ConversionJob::Run() {
   ConvertResult result;
   std::string unexpected;
   try {
-    result = ConvertFile(inputPath_, outputPath_, options_, OutputEncoding::Windows1252, &cancel_);
+    result = ConvertFile(inputPath_, outputPath_, options_, OutputEncoding::SystemCodePage, &cancel_);
   } catch (const std::exception& failure) {
     unexpected = failure.what();
   } catch (...) {

@@ -1,0 +1,144 @@
+#include "conversion/result_writer.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "conversion/temporary_name.h"
+#include "platform/file_identity.h"
+#include "platform/windows_text.h"
+
+namespace tessaline {
+namespace {
+
+// A typed "/" separates too.
+constexpr std::string_view kSeparators = "\\/";
+
+HANDLE AsHandle(NativeFile file) { return static_cast<HANDLE>(file); }
+
+}  // namespace
+
+// The temporary file is always named here: Windows has no file without a name that
+// could be given one later.
+bool ResultWriter::Open() {
+  if (path_.empty() || kSeparators.find(path_.back()) != std::string_view::npos) {
+    FailWithErrno(path_.empty() ? ENOENT : EISDIR);
+    return false;
+  }
+  return OpenNamed();
+}
+
+bool ResultWriter::OpenNamed() {
+  const std::string prefix = TemporaryPrefix(path_, kSeparators);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = prefix + RandomSuffix();
+    const HANDLE file = ::CreateFileW(WidePath(candidate).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      fd_ = file;
+      temporaryPath_ = std::move(candidate);
+      return true;
+    }
+    if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+      FailWithSystemError();
+      return false;
+    }
+  }
+  FailWithErrno(EEXIST);
+  return false;
+}
+
+// Line ends already in the temporary file, read back only to place an encoding failure.
+long ResultWriter::LinesWritten() {
+  long lines = 0;
+  std::string block(64 * 1024, '\0');
+  for (std::size_t offset = 0; offset < written_;) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+    DWORD got = 0;
+    const auto ask = static_cast<DWORD>(std::min(block.size(), written_ - offset));
+    if (!::ReadFile(AsHandle(fd_), block.data(), ask, &got, &at) || got == 0) break;
+    lines += static_cast<long>(std::count(block.data(), block.data() + got, '\n'));
+    offset += got;
+  }
+  return lines;
+}
+
+bool ResultWriter::WriteAll(const char* data, std::size_t size) {
+  while (size > 0) {
+    const auto ask = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    DWORD written = 0;
+    if (!::WriteFile(AsHandle(fd_), data, ask, &written, nullptr)) {
+      FailWithSystemError();
+      return false;
+    }
+    data += written;
+    size -= written;
+    written_ += written;
+  }
+  return true;
+}
+
+bool ResultWriter::IsInput(const FileIdentity& identity) const { return input_ && identity == *input_; }
+
+bool ResultWriter::ResultIsInput() const {
+  if (!input_) return false;
+  const auto identity = GetFileIdentity(path_);
+  return identity && IsInput(*identity);
+}
+
+bool ResultWriter::Commit() {
+  if (failed_ || committed_ || fd_ == kNoFile) {
+    if (!failed_ && !committed_) Fail("the result file is not open");
+    return false;
+  }
+  if (!FlushBuffer()) return false;
+  return ReplaceResult();
+}
+
+// Moves the temporary file over the result, replacing any old one whole. When that
+// result is the input itself (open with delete sharing, so it can be replaced), the
+// new content reaches the disk before the old one loses its name.
+bool ResultWriter::ReplaceResult() {
+  if (ResultIsInput() && !::FlushFileBuffers(AsHandle(fd_))) {
+    FailWithSystemError();
+    return false;
+  }
+  const HANDLE file = AsHandle(fd_);
+  fd_ = kNoFile;
+  // Some file systems report a failed write only when the file is closed.
+  if (!::CloseHandle(file)) {
+    FailWithSystemError();
+    return false;
+  }
+  if (!::MoveFileExW(WidePath(temporaryPath_).c_str(), WidePath(path_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    FailWithSystemError();
+    return false;
+  }
+  committed_ = true;
+  temporaryPath_.clear();
+  return true;
+}
+
+void ResultWriter::Abandon() {
+  if (fd_ != kNoFile) {
+    ::CloseHandle(AsHandle(fd_));
+    fd_ = kNoFile;
+  }
+  if (!temporaryPath_.empty()) {
+    ::DeleteFileW(WidePath(temporaryPath_).c_str());
+    temporaryPath_.clear();
+  }
+  buffer_.clear();
+  buffer_.shrink_to_fit();
+}
+
+void ResultWriter::FailWithErrno(int error) { Fail(std::strerror(error)); }
+
+void ResultWriter::FailWithSystemError() { Fail(LastErrorText()); }
+
+}  // namespace tessaline
