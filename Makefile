@@ -1,9 +1,10 @@
 # The front door: make run | make test | make build | make bench
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+WINDOWS_BUILD ?= build-windows
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-sanitize run bench clean
+.PHONY: all deps build test test-sanitize windows test-windows run bench clean
 
 all: build
 
@@ -17,15 +18,32 @@ build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD)
 
 # Every test, then the core and its tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, then the Windows build's tests under wine.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j2
 	$(MAKE) --no-print-directory test-sanitize
+	$(MAKE) --no-print-directory test-windows
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DTESSALINE_CORE_ONLY=ON -DTESSALINE_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j2
+
+# The Windows build: tessaline-convert.exe and the core's test programs, cross-built
+# with mingw-w64 against libraries built from Debian's source packages (kept in a
+# cache outside the clone; see scripts/build-windows-deps).
+windows:
+	@scripts/install-deps --windows
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DTESSALINE_WINDOWS_DEPS="$$(scripts/build-windows-deps --print-prefix)" $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD)
+
+# The Windows test programs under wine, headless, in a wine prefix of their own
+# inside the build folder. A wine that doesn't start fails the run.
+test-windows: windows
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j2
+	@grep -h -E '^\[  (PASSED|SKIPPED|FAILED)  \]|^\[==========\] [0-9]+ tests? from [0-9]+ test suites? ran' \
+	  $(WINDOWS_BUILD)/Testing/Temporary/LastTest.log | sed 's/^/wine: /'
 
 run: build
 	scripts/run-desktop $(BUILD)
@@ -35,4 +53,4 @@ bench: build
 	bench/run $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)

@@ -2,6 +2,7 @@
 
 #include "conversion/event_recorder.h"
 #include "conversion/tree_shaper.h"
+#include "platform/xml_encodings.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
@@ -61,6 +62,7 @@ void InitialiseLibrary() {
     // standard error would only add stray lines to the command-line tool's report.
     xmlThrDefSetGenericErrorFunc(nullptr, IgnoreGenericError);
     xmlSetExternalEntityLoader(RefuseExternalEntity);
+    RegisterCodePageEncodings();
   });
 }
 

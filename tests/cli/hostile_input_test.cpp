@@ -2,7 +2,9 @@
 // outputs: a clear line per failed file, no crash, no hang, bounded memory, and
 // nothing lost: no partial result, no temporary file, an old result kept whole.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -106,6 +108,7 @@ class CliFaults : public ::testing::Test {
   std::string out_;
 };
 
+#ifndef _WIN32
 // A scanned folder holding a FIFO, a good and a broken file: the FIFO is no file to
 // the scan, so nothing waits for a writer; the good file converts.
 TEST_F(CliFaults, FolderWithAFifoAndABrokenFile) {
@@ -119,6 +122,8 @@ TEST_F(CliFaults, FolderWithAFifoAndABrokenFile) {
   EXPECT_EQ(ReadFile(out_ + "/good.txt"), "r,a,1\r\n");
   EXPECT_EQ(FolderNames(out_), std::vector<std::string>{"good.txt"});
 }
+
+#endif
 
 // Files listed, then gone before their turn: each is reported, the rest converts.
 TEST_F(CliFaults, InputsThatVanishAfterListing) {
@@ -155,11 +160,15 @@ TEST_F(CliFaults, ResultPathThatIsAFolder) {
   const ChildOutcome outcome = Convert({"-o", out_, input_});
   ExpectEnded(outcome);
   EXPECT_EQ(outcome.exitCode, 1);
-  EXPECT_NE(outcome.err.find(input_ + ": cannot write " + out_ + "/data.txt: "), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find(input_ + ": cannot write " + out_ + PathSeparator() + "data.txt: "), std::string::npos)
+      << outcome.err;
   EXPECT_EQ(ReadFile(out_ + "/data.txt/inside"), "kept");
   EXPECT_EQ(FolderNames(out_), std::vector<std::string>{"data.txt"});
 }
 
+#ifndef _WIN32
+// Permission bits, a file-size limit set in the child and a kill by signal have no
+// counterpart on Windows; the Windows tests have their own failing results.
 TEST_F(CliFaults, ReadOnlyResultFolder) {
   if (RunningAsRoot()) GTEST_SKIP() << "permission bits don't stop root from writing";
   std::ofstream(out_ + "/data.txt", std::ios::binary) << "old";
@@ -221,6 +230,8 @@ TEST_F(CliFaults, KilledInTheMiddleOfALargeFile) {
   EXPECT_EQ(TemporaryFiles(out_), left);  // the new run added none
   fs::remove(input);
 }
+
+#endif
 
 }  // namespace
 }  // namespace tessaline::testing

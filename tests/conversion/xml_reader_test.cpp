@@ -256,7 +256,7 @@ class ExternalContent : public ::testing::Test {
 TEST_F(ExternalContent, GeneralEntityIsNeverRead) {
   ExpectNoMarker("<!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + secret_ + "\">]><r>&e;</r>");
   ExpectNoMarker("<!DOCTYPE r [<!ENTITY e SYSTEM \"" + secret_ + "\">]><r><a>&e;</a></r>");
-  const ReadOutcome outcome = Read("<!DOCTYPE r [<!ENTITY e SYSTEM \"" + secret_ + "\">]>\n<r>&e;</r>");
+  const ReadOutcome outcome = Read("<!DOCTYPE r [<!ENTITY e SYSTEM \"" + testing::AsUriReference(secret_) + "\">]>\n<r>&e;</r>");
   EXPECT_EQ(outcome.error.reason, "Entity 'e' is external; external entities are not loaded");
   EXPECT_EQ(outcome.error.line, 2);
 }

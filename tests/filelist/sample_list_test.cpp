@@ -90,7 +90,7 @@ TEST(SampleList, RecordsTheSamplesFolderAndReadsItBack) {
   tree.File("program/Samples/\xE6\x97\xA5\xE2\x80\x99.xml");  // outside the code page
   tree.File("program/Samples/B.xml");
   tree.Folder("program/Samples/folder");
-  const std::string samples = program + "/Samples/";
+  const std::string samples = tree.Path("program/Samples/");
   const Paths expected{samples + "a.xml", samples + "B.xml", samples + "c.xml",
                        samples + "\xE6\x97\xA5\xE2\x80\x99.xml"};
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
+#include <random>
 
 namespace tessaline {
 namespace {
@@ -79,19 +79,22 @@ INSTANTIATE_TEST_SUITE_P(Table, PosixPaths, ::testing::Values(
 
 TEST(FolderExists, TrueOnlyForAnExistingFolder) {
   const auto dir = std::filesystem::temp_directory_path() /
-                   ("tessaline-folder-exists-" + std::to_string(::getpid()));
+                   ("tessaline-folder-exists-" + std::to_string(std::random_device()()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "file.xml") << "<a/>";
+#ifndef _WIN32
   std::filesystem::create_symlink(dir, dir.string() + "-link");
+  EXPECT_TRUE(FolderExists(dir.string() + "-link"));
+  std::filesystem::remove(dir.string() + "-link");
+#endif
 
   EXPECT_TRUE(FolderExists(dir.string()));
   EXPECT_TRUE(FolderExists(dir.string() + "/"));
-  EXPECT_TRUE(FolderExists(dir.string() + "-link"));
+  EXPECT_TRUE(FolderExists(dir.string() + PathSeparator()));
   EXPECT_FALSE(FolderExists((dir / "file.xml").string()));
   EXPECT_FALSE(FolderExists((dir / "missing").string()));
   EXPECT_FALSE(FolderExists(""));
 
-  std::filesystem::remove(dir.string() + "-link");
   std::filesystem::remove_all(dir);
 }
 

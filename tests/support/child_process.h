@@ -3,6 +3,11 @@
 // program down. The child's peak memory comes from wait4.
 #pragma once
 
+#include <sys/types.h>
+
+#ifdef _WIN32
+#include "support/windows_process.h"
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +15,7 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -34,6 +40,21 @@ struct ChildLimits {
   long addressSpaceBytes = -1; // RLIMIT_AS
 };
 
+#ifdef _WIN32
+// Runs a program with arguments; standard input is empty. The limits and the watch
+// while it runs have no counterpart here and are not applied.
+inline ChildOutcome RunProgram(const std::vector<std::string>& arguments, std::chrono::seconds timeout,
+                               const ChildLimits& = {}, const std::function<void(pid_t)>& = {}) {
+  const WindowsRun run = RunWindowsProgram(arguments, timeout);
+  ChildOutcome outcome;
+  outcome.timedOut = run.timedOut;
+  outcome.exitCode = run.exitCode;
+  outcome.maxRssKb = run.maxRssKb;
+  outcome.out = run.out;
+  outcome.err = run.err;
+  return outcome;
+}
+#else
 namespace detail {
 
 inline void ApplyLimits(const ChildLimits& limits) {
@@ -147,6 +168,8 @@ inline ChildOutcome RunProgram(const std::vector<std::string>& arguments, std::c
   ::close(err[1]);
   return detail::Collect(pid, out[0], err[0], timeout, whileRunning);
 }
+
+#endif
 
 // Sanitizer builds keep freed memory in quarantine and map shadow memory, so peak
 // memory there says little; the bounds below only hold in a plain build.

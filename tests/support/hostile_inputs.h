@@ -3,8 +3,10 @@
 // run every case in a child process with a deadline.
 #pragma once
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -61,7 +63,8 @@ struct HostileFolder {
   std::string Fixture(const std::string& name) const {
     std::string content = ReadFile(std::string(TESSALINE_FIXTURES) + "/hostile/" + name);
     for (const auto& [placeholder, value] :
-         {std::pair<std::string, std::string>{"@SECRET_DTD@", secretDtd}, {"@SECRET@", secretFile}}) {
+         {std::pair<std::string, std::string>{"@SECRET_DTD@", AsUriReference(secretDtd)},
+          {"@SECRET@", AsUriReference(secretFile)}}) {
       for (std::size_t at; (at = content.find(placeholder)) != std::string::npos;) content.replace(at, placeholder.size(), value);
     }
     const std::string path = In(name);
@@ -71,6 +74,13 @@ struct HostileFolder {
 };
 
 enum class Expect { Converted, Refused };
+
+// What opening "file/inner" says: Windows finds no such path.
+#ifdef _WIN32
+inline constexpr const char* kThroughAFile = "No such file or directory";
+#else
+inline constexpr const char* kThroughAFile = "Not a directory";
+#endif
 
 struct HostileCase {
   const char* name;
@@ -191,14 +201,17 @@ inline const std::vector<HostileCase>& HostileCases() {
          return path;
        },
        Expect::Converted, "", ResultIsRepeated("", "r,e,\r\n", 1000000, "")},
+#ifndef _WIN32
+      // Windows has no FIFO; its devices ("NUL") are names in every folder, results too.
       {"Fifo", [](const HostileFolder& f) { return f.tree.Fifo("in/pipe.xml"); }, Expect::Refused,
        "Not a regular file"},
-      {"Folder", [](const HostileFolder& f) { return f.tree.Folder("in/folder.xml"); }, Expect::Refused,
-       "Is a directory"},
       {"DevZero", [](const HostileFolder&) { return std::string("/dev/zero"); }, Expect::Refused,
        "Not a regular file"},
       {"DevNull", [](const HostileFolder&) { return std::string("/dev/null"); }, Expect::Refused,
        "Not a regular file"},
+#endif
+      {"Folder", [](const HostileFolder& f) { return f.tree.Folder("in/folder.xml"); }, Expect::Refused,
+       "Is a directory"},
       {"VanishedAfterListing",
        [](const HostileFolder& f) {
          const std::string path = f.tree.File("in/gone.xml", "<r>x</r>");
@@ -208,12 +221,13 @@ inline const std::vector<HostileCase>& HostileCases() {
        Expect::Refused, "No such file or directory"},
       // Permission bits don't stop root; a path through a regular file stops everyone.
       {"PathThroughARegularFile",
-       [](const HostileFolder& f) { return f.tree.File("in/plain.xml", "<r>x</r>") + "/inner.xml"; },
-       Expect::Refused, "Not a directory"},
+       [](const HostileFolder& f) { return f.tree.File("in/plain.xml", "<r>x</r>") + PathSeparator() + "inner.xml"; },
+       Expect::Refused, kThroughAFile},
   };
   return cases;
 }
 
+#ifndef _WIN32
 // The size of the largest regular file that process pid holds open in folder, named
 // or not: a result in the making (0 when there is none).
 inline std::uintmax_t OpenFileBytes(pid_t pid, const std::string& folder) {
@@ -232,5 +246,6 @@ inline std::uintmax_t OpenFileBytes(pid_t pid, const std::string& folder) {
   }
   return largest;
 }
+#endif
 
 }  // namespace tessaline::testing

@@ -34,6 +34,20 @@ inline std::string MakeTestFolder(const std::string& prefix) {
   throw std::runtime_error("cannot make a temporary folder");
 }
 
+// A path as a document's SYSTEM identifier would name it (and as the path of a
+// "file://" URI): on Windows "/C:/a/b", since a path with backslashes is no URI.
+inline std::string AsUriReference(const std::string& path) {
+#ifdef _WIN32
+  std::string uri = "/" + path;
+  for (char& c : uri) {
+    if (c == '\\') c = '/';
+  }
+  return uri;
+#else
+  return path;
+#endif
+}
+
 class TempTree {
  public:
   TempTree() : root_(MakeTestFolder("tessaline-")) {}
