@@ -117,6 +117,8 @@ ConvertResult ConvertFile(const std::string& inputPath, const std::string& outpu
     return result;
   }
   walk.Finish();
+  // Read whole: a result that is this very file can now take its name on any system.
+  input.Close();
   if (!writer.Failed()) writer.Commit();
   if (writer.Failed()) return Failure(ConvertStatus::WriteFailed, writer.Reason());
   return result;

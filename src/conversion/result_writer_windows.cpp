@@ -115,7 +115,14 @@ bool ResultWriter::ReplaceResult() {
     FailWithSystemError();
     return false;
   }
-  if (!::MoveFileExW(WidePath(temporaryPath_).c_str(), WidePath(path_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  // A read-only result is not replaced, as Windows refuses to (wine would not).
+  const std::wstring target = WidePath(path_);
+  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    Fail(ErrorText(ERROR_ACCESS_DENIED));
+    return false;
+  }
+  if (!::MoveFileExW(WidePath(temporaryPath_).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     FailWithSystemError();
     return false;
   }

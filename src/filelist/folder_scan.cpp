@@ -245,9 +245,9 @@ void ScanFolderTree(const std::string& folder, const std::string& pattern,
     for (int i = 1; i <= listing.names.UpperBound(); ++i) {
       const std::string& name = listing.names[i];
       if (name.front() == '~') continue;
-      // The listing has found this name to be an existing file. Only a dot-file
-      // can be hidden, so only those need their attributes read.
-      if (name.front() == '.') {
+      // The listing has found this name to be an existing file. On Linux only a
+      // dot-file can be hidden, so only those need their attributes read.
+      if (!kOnlyDotFilesCanBeHidden || name.front() == '.') {
         const auto attributes = GetFileAttributes(entry + name);
         if (!attributes || *attributes == kHiddenArchiveFile) continue;
       }

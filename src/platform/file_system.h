@@ -20,6 +20,14 @@ inline constexpr unsigned kAttributeDirectory = 16;     // (a folder)
 inline constexpr unsigned kAttributeArchive = 32;       // (a regular file)
 inline constexpr unsigned kAttributeReparsePoint = 1024;  // (a symbolic link)
 
+// Whether only a name that starts with "." can be hidden, so that other names need
+// no look at their attributes (Linux).
+#ifdef _WIN32
+inline constexpr bool kOnlyDotFilesCanBeHidden = false;
+#else
+inline constexpr bool kOnlyDotFilesCanBeHidden = true;
+#endif
+
 // The attributes of a path, only the bits above. On Windows as the file system keeps
 // them. On Linux the link bit comes from the path itself, everything else from what
 // it points to (from the link itself when the target is missing). Empty when the

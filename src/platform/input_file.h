@@ -25,6 +25,9 @@ class InputFile {
   // May be called from another thread than Open, one thread at a time.
   long Read(char* buffer, std::size_t size);
 
+  // Closes the file once it has been read (a result may then replace it).
+  void Close();
+
   std::uint64_t Size() const { return size_; }
   const FileIdentity& Identity() const { return identity_; }
   const std::string& Reason() const { return reason_; }

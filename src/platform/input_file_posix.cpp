@@ -19,8 +19,11 @@ const char* IrregularReason(const struct stat& info) {
 
 }  // namespace
 
-InputFile::~InputFile() {
+InputFile::~InputFile() { Close(); }
+
+void InputFile::Close() {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));
+  handle_ = -1;
 }
 
 bool InputFile::Fail(std::string reason) {

@@ -11,8 +11,11 @@ HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle);
 
 }  // namespace
 
-InputFile::~InputFile() {
+InputFile::~InputFile() { Close(); }
+
+void InputFile::Close() {
   if (handle_ != -1) ::CloseHandle(AsHandle(handle_));
+  handle_ = -1;
 }
 
 bool InputFile::Fail(std::string reason) {

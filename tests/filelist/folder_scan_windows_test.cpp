@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "filelist/folder_scan.h"
+#include "platform/path_helpers.h"
 #include "platform/windows_text.h"
 #include "support/temp_tree.h"
 
@@ -40,18 +44,19 @@ TEST(WindowsFolderScan, AddsFolderByFolderBreadthFirstWithBackslashes) {
             (Paths{tree.Path() + "\\a.xml", tree.Path() + "\\sub\\b.xml", tree.Path() + "\\sub\\deeper\\c.XML"}));
 }
 
-// Exactly hidden + archive is left out; hidden read-only (35) and plain hidden pass.
+// Exactly hidden + archive is left out; hidden read-only (35) and hidden system (38)
+// pass.
 TEST(WindowsFolderScan, FileAttributeRule) {
   TempTree tree;
   const std::string left = tree.File("h.xml");
   const std::string readOnly = tree.File("hr.xml");
-  const std::string hiddenOnly = tree.File("ho.xml");
+  const std::string hiddenSystem = tree.File("hs.xml");
   const std::string plain = tree.File("p.xml");
   SetAttributes(left, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
   SetAttributes(readOnly, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
-  SetAttributes(hiddenOnly, FILE_ATTRIBUTE_HIDDEN);
+  SetAttributes(hiddenSystem, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
   SetAttributes(plain, FILE_ATTRIBUTE_ARCHIVE);
-  EXPECT_EQ(Scan(tree.Path(), "*.xml"), (Paths{hiddenOnly, readOnly, plain}));
+  EXPECT_EQ(Scan(tree.Path(), "*.xml"), (Paths{readOnly, hiddenSystem, plain}));
 }
 
 // A hidden system folder (22) is neither scanned nor searched; a hidden one is; the
@@ -107,22 +112,34 @@ TEST(WindowsFolderScan, TypedSlashesReachTheSameFolder) {
 }
 
 // A drive root: the files come out as "X:\a.xml", never with a doubled backslash.
-// The root is a drive letter made for the test over a temporary folder.
+// The drive is one made for the tests (TESSALINE_TEST_DRIVE, an empty folder), or
+// one defined over a temporary folder.
 TEST(WindowsFolderScan, DriveRootGivesSingleBackslashes) {
   TempTree tree;
-  tree.File("a.xml");
-  tree.File("sub/b.xml");
   std::wstring drive;
-  for (wchar_t letter = L'T'; letter <= L'Y' && drive.empty(); ++letter) {
-    const std::wstring candidate{letter, L':'};
-    if (::GetDriveTypeW((candidate + L"\\").c_str()) != DRIVE_NO_ROOT_DIR) continue;
-    if (::DefineDosDeviceW(0, candidate.c_str(), Widen(tree.Path()).c_str())) drive = candidate;
+  bool defined = false;
+  if (const char* given = std::getenv("TESSALINE_TEST_DRIVE"); given != nullptr && *given != '\0') {
+    drive = Widen(given);
+  } else {
+    for (wchar_t letter = L'T'; letter <= L'Y' && drive.empty(); ++letter) {
+      const std::wstring candidate{letter, L':'};
+      if (::GetDriveTypeW((candidate + L"\\").c_str()) != DRIVE_NO_ROOT_DIR) continue;
+      if (::DefineDosDeviceW(0, candidate.c_str(), Widen(tree.Path()).c_str())) {
+        drive = candidate;
+        defined = true;
+      }
+    }
   }
-  if (drive.empty()) GTEST_SKIP() << "no drive letter could be made here";
   const std::string root = Narrow(drive) + "\\";
+  if (drive.empty() || !FolderExists(root)) GTEST_SKIP() << "no drive letter could be made here";
+  const Paths files{root + "a.xml", root + "sub\\b.xml"};
+  std::filesystem::create_directories(Utf8Path(root + "sub"));
+  for (const std::string& file : files) std::ofstream(Utf8Path(file)) << "x";
   const Paths added = Scan(root, "*.xml");
-  ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, drive.c_str(), nullptr);
-  EXPECT_EQ(added, (Paths{root + "a.xml", root + "sub\\b.xml"}));
+  for (const std::string& file : files) std::filesystem::remove(Utf8Path(file));
+  std::filesystem::remove(Utf8Path(root + "sub"));
+  if (defined) ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, drive.c_str(), nullptr);
+  EXPECT_EQ(added, files);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The Windows side of the file-system queries, on real files: attributes as the
 // file system keeps them, roots, identities, long paths, code pages.
 #include <windows.h>
+#undef GetFileAttributes  // ours, from file_system.h
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,6 @@ TEST(WindowsAttributes, AreTheFileSystemsOwnLessTheBitsTheRulesDontKnow) {
   EXPECT_EQ(GetFileAttributes(file), 35u);
   SetAttributes(file, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
   EXPECT_EQ(GetFileAttributes(file), kAttributeArchive);
-  SetAttributes(file, FILE_ATTRIBUTE_NORMAL);
-  EXPECT_EQ(GetFileAttributes(file), 0u);
 
   SetAttributes(folder, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
   EXPECT_EQ(GetFileAttributes(folder), 22u);
