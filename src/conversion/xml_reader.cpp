@@ -260,15 +260,17 @@ struct ReaderState {
 
   void ReportLibraryError(const xmlError* e) {
     if (failed || e == nullptr) return;
+    // An undeclared entity after a parameter entity reference, or beside an external
+    // subset, breaks only validity. With every declaration read it is declared nowhere
+    // and stands for nothing; with some left unread it may be declared there, and
+    // leaving it out would lose its text.
+    const bool undeclared = libxml::IsUndeclaredEntity(*e);
+    // Other validity errors and warnings never refuse a document.
+    if (undeclared ? !unreadDeclarations : !libxml::RefusesDocument(*e)) return;
     std::string reason = CleanMessage(e->message);
-    if (libxml::IsUndeclaredEntity(*e)) {
-      // Well-formed, as declarations were skipped: the reference stands for nothing
-      // (the document declares it nowhere), unless those declarations were not read.
-      if (!unreadDeclarations) return;
+    if (undeclared) {
       reason = "Entity '" + std::string(libxml::EntityName(*e)) +
                "' not defined in the document; its external declarations are not loaded";
-    } else if (!libxml::RefusesDocument(*e)) {
-      return;  // a validity error or a warning
     } else if (e->code == XML_ERR_DOCUMENT_END && finishing) {
       // The push parser calls a document that simply stops "extra content".
       if (depth > 0) {
@@ -403,7 +405,7 @@ xmlEntityPtr OnGetParameterEntity(void* ctx, const xmlChar* name) {
   return entity;
 }
 
-// So does an external subset, which is never read either.
+// Nor is an external subset, nor the declarations it holds.
 void OnInternalSubset(void* ctx, const xmlChar* name, const xmlChar* publicId, const xmlChar* systemId) {
   xmlSAX2InternalSubset(ctx, name, publicId, systemId);
   if (publicId != nullptr || systemId != nullptr) {
