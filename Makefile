@@ -42,8 +42,9 @@ windows:
 # inside the build folder. A wine that doesn't start fails the run.
 test-windows: windows
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j2
-	@grep -h -E '^\[  (PASSED|SKIPPED|FAILED)  \]|^\[==========\] [0-9]+ tests? from [0-9]+ test suites? ran' \
-	  $(WINDOWS_BUILD)/Testing/Temporary/LastTest.log | sed 's/^/wine: /'
+	@awk '/^\[  PASSED  \] [0-9]+ test/ {p += $$4} /^\[  FAILED  \] [0-9]+ test/ {f += $$4} \
+	  /^\[  SKIPPED \] [0-9]+ test/ {s += $$4} END {printf "wine: %d passed, %d failed, %d skipped\n", p, f, s}' \
+	  $(WINDOWS_BUILD)/Testing/Temporary/LastTest.log
 
 run: build
 	scripts/run-desktop $(BUILD)
