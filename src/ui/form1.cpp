@@ -12,6 +12,7 @@
 
 #include "filelist/file_list_view.h"
 #include "ui/dialogs.h"
+#include "ui/enter_key.h"
 #include "ui/frame.h"
 #include "ui/progress_bar.h"
 #include "ui/twips.h"
@@ -150,6 +151,11 @@ void Form1::BuildLayout() {
                            static_cast<QWidget*>(pushButton7_), static_cast<QWidget*>(pushButton9_)}) {
     watched->setMouseTracking(true);
     watched->installEventFilter(this);
+  }
+  auto* enterKey = new EnterPressesFocusedButton(this);
+  for (QPushButton* pushButton :
+       {pushButton1_, pushButton2_, pushButton4_, pushButton6_, pushButton7_, pushButton9_}) {
+    enterKey->Watch(pushButton);
   }
   for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_NoMousePropagation);
   text2_->installEventFilter(this);
