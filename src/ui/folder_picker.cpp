@@ -1,7 +1,5 @@
 #include "ui/folder_picker.h"
 
-#include <memory>
-
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -62,17 +61,24 @@ void FolderPicker::Select(const QString& folder) {
   tree_->setCurrentIndex(index);
   tree_->expand(index);
   tree_->scrollTo(index);
-  // Its sibling folders arrive a little later and push it down: bring it back into
-  // view once they are there.
+  // The folders around it arrive and are sorted a moment later, which moves it: keep
+  // bringing it back into view as they do, until the user moves about in the tree.
   const QPersistentModelIndex selected(index);
-  const QString parent = model_->filePath(index.parent());
-  auto loaded = std::make_shared<QMetaObject::Connection>();
-  *loaded = connect(model_, &QFileSystemModel::directoryLoaded, tree_,
-                    [this, selected, parent, loaded](const QString& path) {
-                      if (path != parent) return;
-                      if (selected.isValid()) tree_->scrollTo(selected);
-                      disconnect(*loaded);
-                    });
+  const auto keepInView = [this, selected] {
+    if (selected.isValid()) tree_->scrollTo(selected);
+  };
+  keepInView_ = {connect(model_, &QFileSystemModel::directoryLoaded, this, keepInView),
+                 connect(model_, &QFileSystemModel::layoutChanged, this, keepInView)};
+  const auto stop = [this] { StopKeepingInView(); };
+  keepInView_ << connect(tree_, &QTreeView::expanded, this, stop)
+              << connect(tree_, &QTreeView::collapsed, this, stop)
+              << connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, stop)
+              << connect(tree_->verticalScrollBar(), &QScrollBar::actionTriggered, this, stop);
+}
+
+void FolderPicker::StopKeepingInView() {
+  for (const QMetaObject::Connection& connection : std::as_const(keepInView_)) disconnect(connection);
+  keepInView_.clear();
 }
 
 QString FolderPicker::SelectedFolder() const {

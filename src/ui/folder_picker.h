@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 class QFileSystemModel;
@@ -28,11 +29,13 @@ class FolderPicker final : public QDialog {
 
  private:
   void Select(const QString& folder);
+  void StopKeepingInView();
   void UpdateOkButton();
 
   QFileSystemModel* model_ = nullptr;
   QTreeView* tree_ = nullptr;
   QPushButton* ok_ = nullptr;
+  QList<QMetaObject::Connection> keepInView_;
 };
 
 }  // namespace tessaline

@@ -258,11 +258,14 @@ class FolderPickerTest : public RealDialogsTest {
 };
 
 TEST_F(FolderPickerTest, ThePromptStandsAboveTheTreeAndTheStartFolderIsSelected) {
-  const QString start = Q(tree_.Folder("start/here"));
+  // Many folders sort before it: it has to be brought into view once they are listed.
+  for (int i = 0; i < 60; ++i) tree_.Folder("start/a" + std::to_string(i));
+  tree_.Folder("start/zz/inner");
+  const QString start = Q(tree_.Path("start/zz"));
   Store("LastFolderDot", start);
   NewWindow(real);
   QString caption, selected;
-  bool promptAboveTree = false, okEnabled = false;
+  bool promptAboveTree = false, okEnabled = false, inView = false, expanded = false;
   ModalDriver driver([&](QDialog& dialog) {
     caption = dialog.windowTitle();
     QLabel* prompt = LabelShowing(dialog, "Please select folder:");
@@ -272,6 +275,14 @@ TEST_F(FolderPickerTest, ThePromptStandsAboveTheTreeAndTheStartFolderIsSelected)
     promptAboveTree = prompt->mapTo(&dialog, QPoint(0, prompt->height())).y() <=
                       tree->mapTo(&dialog, QPoint(0, 0)).y();
     selected = SelectedFolder(*tree);
+    const QPersistentModelIndex current = tree->currentIndex();
+    expanded = tree->isExpanded(current);
+    // Settled once its sibling folders and its own have been listed and sorted.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      return tree->model()->rowCount(current.parent()) == 61 && tree->model()->rowCount(current) == 1;
+    }));
+    QTest::qWait(50);
+    inView = tree->viewport()->rect().contains(tree->visualRect(current));
     QPushButton* ok = Button(dialog, QDialogButtonBox::Ok);
     ASSERT_NE(ok, nullptr);
     okEnabled = ok->isEnabled();
@@ -281,6 +292,8 @@ TEST_F(FolderPickerTest, ThePromptStandsAboveTheTreeAndTheStartFolderIsSelected)
   EXPECT_NE(caption, "Please select folder:");
   EXPECT_TRUE(promptAboveTree);
   EXPECT_EQ(selected, start);
+  EXPECT_TRUE(expanded);
+  EXPECT_TRUE(inView);
   EXPECT_TRUE(okEnabled);
   EXPECT_EQ(Find<QLineEdit>("Text1")->text(), start + "/");
   EXPECT_EQ(Stored("LastFolderDot"), start);
