@@ -87,12 +87,17 @@ class InputFile {
 };
 
 // Feeds the whole file to the reader. Returns false with result set when reading,
-// parsing or the caller stopped it.
-bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* cancel, ConvertResult& result) {
+// parsing or the caller stopped it, or when more than limit bytes arrived.
+bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* cancel, std::uintmax_t limit,
+               ConvertResult& result) {
   // A small file gets a buffer of its own size (one byte more, so the first read
   // sees the end): a fresh 1 MiB buffer per file costs more than a small file's parse.
   const auto size = static_cast<std::size_t>(std::max<off_t>(input.Info().st_size, 0));
-  const std::size_t bufferSize = std::min(size + 1, kChunkSize);
+  if (size > limit) {
+    result = Failure(ConvertStatus::OverLimit, "The file is larger than allowed here");
+    return false;
+  }
+  std::size_t bufferSize = std::min(size + 1, kChunkSize);
   // A file of several pieces is read on a thread of its own, a piece ahead.
   std::unique_ptr<ReadAhead> ahead;
   std::unique_ptr<char[]> buffer;
@@ -124,11 +129,21 @@ bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* can
     }
     if (piece.empty()) break;
     total += piece.size();
+    if (total > limit) {
+      result = Failure(ConvertStatus::OverLimit, "The file is larger than allowed here");
+      return false;
+    }
     // A short read that brings the file to its size is its end; no read for the 0.
     atEnd = ahead == nullptr && piece.size() < bufferSize && total == size;
     if (!reader.Feed(piece.data(), piece.size())) {
       result = ParseFailure(reader.Error());
       return false;
+    }
+    // A file that has grown since its size was taken is read on in whole chunks, not
+    // in pieces of its old size.
+    if (ahead == nullptr && total > size && bufferSize < kChunkSize) {
+      bufferSize = static_cast<std::size_t>(std::min<std::uintmax_t>(kChunkSize, limit));
+      buffer.reset(new char[bufferSize]);
     }
   }
   if (!reader.Finish()) {
@@ -141,14 +156,15 @@ bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* can
 // Parses the file into the walk. A file of more than one piece is walked on a second
 // thread while the parser reads on; a small one is done sooner without starting one.
 // Returns false with result set as ParseFile does.
-bool Flatten(InputFile& input, ConvertToCSV& walk, const std::atomic<bool>* cancel, ConvertResult& result) {
+bool Flatten(InputFile& input, ConvertToCSV& walk, const std::atomic<bool>* cancel, std::uintmax_t limit,
+             ConvertResult& result) {
   if (input.Info().st_size <= static_cast<off_t>(kChunkSize)) {
     XmlReader reader(walk);
-    return ParseFile(input, reader, cancel, result);
+    return ParseFile(input, reader, cancel, limit, result);
   }
   WalkThread walkThread(walk);
   XmlReader reader(walkThread);
-  if (!ParseFile(input, reader, cancel, result)) {
+  if (!ParseFile(input, reader, cancel, limit, result)) {
     walkThread.Stop();
     return false;
   }
@@ -160,7 +176,7 @@ bool Flatten(InputFile& input, ConvertToCSV& walk, const std::atomic<bool>* canc
 
 ConvertResult ConvertFile(const std::string& inputPath, const std::string& outputPath,
                           const FlattenOptions& options, OutputEncoding encoding,
-                          const std::atomic<bool>* cancel) {
+                          const std::atomic<bool>* cancel, std::uintmax_t inputLimit) {
   InputFile input;
   if (!input.Open(inputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
 
@@ -170,7 +186,7 @@ ConvertResult ConvertFile(const std::string& inputPath, const std::string& outpu
   writer.Open();
   ConvertToCSV walk(options, writer);
   ConvertResult result;
-  if (!Flatten(input, walk, cancel, result)) {
+  if (!Flatten(input, walk, cancel, inputLimit, result)) {
     writer.Abandon();
     return result;
   }
@@ -188,7 +204,7 @@ ConvertResult ConvertFileToText(const std::string& inputPath, const FlattenOptio
   EncodingStringSink sink(encoding, text);
   ConvertToCSV walk(options, sink);
   ConvertResult result;
-  if (!Flatten(input, walk, nullptr, result)) {
+  if (!Flatten(input, walk, nullptr, kNoInputLimit, result)) {
     text.clear();
     return result;
   }
