@@ -49,7 +49,8 @@ std::string Expected(const std::string& input, bool keepTags, bool keepData,
 
 
 // Records the progress bar each time the window shows the hourglass (step 140, after
-// the bar got this file's value and text); repeats of one state are recorded once.
+// the bar got this file's value and text, and once more when the run saves its results
+// to disk); repeats of one state are recorded once.
 class BusyRecorder final : public QObject {
  public:
   explicit BusyRecorder(Form1& window) : window_(window) { window.installEventFilter(this); }
@@ -575,9 +576,10 @@ TEST_F(ConversionRunTest, ReorderedRowsAreReadWhenReached) {
   };
   BusyRecorder recorder(window);
   Press();
-  ASSERT_EQ(recorder.seen.size(), 3u);
+  ASSERT_EQ(recorder.seen.size(), 4u);
   EXPECT_EQ(recorder.seen[1].second, "Processing: c.xml");
   EXPECT_EQ(recorder.seen[2].second, "Processing: b.xml");
+  EXPECT_EQ(recorder.seen[3].second, QString::fromUtf8("Saving to disk\u2026"));
   EXPECT_EQ(list->RowText(2), QString::fromStdString(c));
 }
 

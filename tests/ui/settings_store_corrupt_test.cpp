@@ -187,8 +187,12 @@ TEST_F(CorruptSettingsTest, ReadOnlySettingsFile) {
   EXPECT_TRUE(Find<QCheckBox>("Check1")->isChecked());  // start-up read the stored value
   Find<QCheckBox>("Check1")->click();
   EXPECT_FALSE(Find<QCheckBox>("Check1")->isChecked());
-  EXPECT_EQ(Stored("Check1"), "1");
   EXPECT_TRUE(dialogs.shown.empty());
+  // The file itself, as the next start will read it (the process's own settings
+  // objects share the unsaved value).
+  QFile file(IniPath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("Check1=1"));
   EXPECT_EQ(QDir(ConfigHome()).entryList(QDir::Files | QDir::Hidden), QStringList{"Quorvanta.ini"});
   QFile::setPermissions(ConfigHome(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ExeOwner);
