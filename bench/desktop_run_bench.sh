@@ -4,8 +4,9 @@
 # from the press to its "Done."; tessaline-convert -j 1 converts the same folder.
 # Both write into an empty folder; runs alternate, and the medians are compared.
 # The window saves its results to disk before "Done." (one flush per file system), so
-# it is set against tessaline-convert -j 1 --sync, which does the same; the run
-# without --sync shows what the flush costs.
+# the goal sets it against tessaline-convert -j 1 --sync, which does the same; the
+# window's own time for saving is shown too, and the ratios to the run without --sync
+# with and without it.
 #
 #   source bench/desktop_run_bench.sh; section_desktop_run BUILD_DIR
 #   bench/desktop_run_bench.sh BUILD_DIR          (on its own)
@@ -21,7 +22,7 @@ desktop_run_median() {
 }
 
 section_desktop_run() {
-  local build runs files corpus program convert scratch windowTimes=() cliTimes=() syncTimes=() run
+  local build runs files corpus program convert scratch windowTimes=() savingTimes=() cliTimes=() syncTimes=() run
   build=$(cd "${1:?usage: section_desktop_run BUILD_DIR}" && pwd)
   runs=${BENCH_RUNS:-3}
   files=${DESKTOP_RUN_FILES:-10000}
@@ -47,14 +48,15 @@ section_desktop_run() {
   for ((run = 0; run <= runs; run++)); do
     rm -rf "$scratch/out" && mkdir "$scratch/out"
     sync  # earlier runs' results are not this run's to flush
-    local seconds
-    if ! seconds=$(env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$scratch/config" \
+    local seconds saving times
+    if ! times=$(env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$scratch/config" \
         "$program" "$corpus" "$scratch/out" 2>"$scratch/err"); then
       printf '  %-28s %9s   %s\n' "window" failed "$(head -c 200 "$scratch/err")"
       rm -rf "$scratch"
       return 1
     fi
-    ((run > 0)) && windowTimes+=("$seconds")
+    read -r seconds saving <<<"$times"
+    ((run > 0)) && windowTimes+=("$seconds") && savingTimes+=("$saving")
 
     seconds=$(desktop_run_convert "$convert" "$corpus" "$scratch") || return 1
     ((run > 0)) && cliTimes+=("$seconds")
@@ -63,26 +65,27 @@ section_desktop_run() {
   done
   rm -rf "$scratch"
 
-  local windowWall cliWall syncWall flushCost factor factorWithout
+  local windowWall savingWall cliWall syncWall factor factorWithout factorPlain
   windowWall=$(desktop_run_median "${windowTimes[@]}")
+  savingWall=$(desktop_run_median "${savingTimes[@]}")
   cliWall=$(desktop_run_median "${cliTimes[@]}")
   syncWall=$(desktop_run_median "${syncTimes[@]}")
-  flushCost=$(awk -v a="$syncWall" -v b="$cliWall" 'BEGIN { printf "%.3f", a - b }')
   factor=$(desktop_run_ratio "$windowWall" "$syncWall")
-  factorWithout=$(desktop_run_ratio "$(awk -v a="$windowWall" -v f="$flushCost" 'BEGIN { print a - f }')" "$cliWall")
-  printf '  %-34s %9s\n' "command" "wall s"
-  printf '  %-34s %9s   (runs: %s)\n' "window, Start Converting" "$windowWall" "${windowTimes[*]}"
-  printf '  %-34s %9s   (runs: %s)\n' "tessaline-convert -j 1 --sync" "$syncWall" "${syncTimes[*]}"
-  printf '  %-34s %9s   (runs: %s)\n' "tessaline-convert -j 1" "$cliWall" "${cliTimes[*]}"
-  printf '  %-34s %9s\n' "saving to disk (--sync - plain)" "$flushCost"
-  printf '  %-34s %9s x  (both without their flush)\n' "window / command line" "$factorWithout"
+  factorPlain=$(desktop_run_ratio "$windowWall" "$cliWall")
+  factorWithout=$(desktop_run_ratio "$(awk -v a="$windowWall" -v f="$savingWall" 'BEGIN { print a - f }')" "$cliWall")
+  printf '  %-40s %9s\n' "command" "wall s"
+  printf '  %-40s %9s   (runs: %s)\n' "window, Start Converting to \"Done.\"" "$windowWall" "${windowTimes[*]}"
+  printf '  %-40s %9s   (runs: %s)\n' "  of which saving to disk" "$savingWall" "${savingTimes[*]}"
+  printf '  %-40s %9s   (runs: %s)\n' "tessaline-convert -j 1 --sync" "$syncWall" "${syncTimes[*]}"
+  printf '  %-40s %9s   (runs: %s)\n' "tessaline-convert -j 1" "$cliWall" "${cliTimes[*]}"
+  printf '  %-40s %9s x\n' "window / -j 1, flush in the window only" "$factorPlain"
+  printf '  %-40s %9s x\n' "window / -j 1, neither flushing" "$factorWithout"
   if declare -F goal >/dev/null; then
-    goal "window / command line" "$factor" "<=" 1.3 x
+    goal "window / -j 1 --sync" "$factor" "<=" 1.3 x
   else
-    printf '  goal  %-24s %8s x  <=  1.3 x  %s\n' "window / command line" "$factor" \
+    printf '  goal  %-24s %8s x  <=  1.3 x  %s\n' "window / -j 1 --sync" "$factor" \
       "$(awk -v f="$factor" 'BEGIN { print (f != "n/a" && f <= 1.3) ? "ok" : "MISSED" }')"
   fi
-  echo "  (goal: both saving to disk: the window before its \"Done.\", the command line with --sync)"
 }
 
 # A / B with two decimals ("n/a" when B is 0).
