@@ -43,7 +43,7 @@ bool ConversionJob::Convert(std::uintmax_t limit) {
   ConvertResult result;
   std::string unexpected;
   try {
-    result = ConvertFile(inputPath_, outputPath_, options_, OutputEncoding::Windows1252, &cancel_, limit);
+    result = ConvertFile(inputPath_, outputPath_, options_, OutputEncoding::Windows1252, &cancel_, kPieceSize, limit);
     if (result.status == ConvertStatus::OverLimit) return false;
   } catch (const std::exception& failure) {
     unexpected = failure.what();
