@@ -20,6 +20,7 @@ struct CommandLine {
   bool toStdout = false;
   unsigned jobs = 1;
   bool quiet = false;
+  bool sync = false;               // flush the results' file systems before the exit
 };
 
 // Exit statuses of the tool.

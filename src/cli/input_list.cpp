@@ -11,17 +11,29 @@
 namespace tessaline {
 namespace {
 
+// A collected folder as the user wrote it: without the separator the scan appended.
+std::string ShownFolder(const std::string& folder) {
+  return CollapseBackslashes(folder.substr(0, folder.size() - 1), kNativeStyle);
+}
+
 void AddPathArgument(const std::string& path, const CommandLine& commandLine,
                      Reporter& reporter, InputList& inputs) {
   if (!FolderExists(path)) {
     inputs.files.push_back(path);
     return;
   }
+  // A folder that can't be listed is a failure: a script must not take a tree it
+  // could not read for a converted one.
   ScanFolderTree(
       path, commandLine.pattern, [&](const std::string& file) { inputs.files.push_back(file); },
       {},
       [&](int, const std::string& description) {
         reporter.Line(path + ": " + description);
+        ++inputs.failures;
+      },
+      {},
+      [&](const std::string& folder, const std::string& description) {
+        reporter.Line(ShownFolder(folder) + ": cannot list folder: " + description);
         ++inputs.failures;
       });
 }

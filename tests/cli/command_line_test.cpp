@@ -104,6 +104,23 @@ TEST(Output, ResultsGoIntoTheOutputFolder) {
   EXPECT_FALSE(fs::exists(temp / "in/a.b.txt"));
 }
 
+// --sync flushes what was written and changes nothing else: the same results, the
+// same exit statuses.
+TEST(Output, SyncKeepsResultsAndExitStatus) {
+  TempFolder temp;
+  WriteFile(temp / "in/a.xml", Record("1"));
+  WriteFile(temp / "in/bad.xml", "<r>");
+  fs::create_directory(temp / "out");
+  ChildRun run = RunConvert({"--sync", "-o", temp / "out", temp / "in/a.xml"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadFile(temp / "out/a.txt"), RecordLine("1"));
+  run = RunConvert({"--sync", "-j", "2", temp / "in"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(ReadFile(temp / "in/a.txt"), RecordLine("1"));
+  EXPECT_FALSE(fs::exists(temp / "in/bad.txt"));
+}
+
 TEST(Output, BareFileNameConvertsBesideItselfInTheWorkingFolder) {
   TempFolder temp;
   WriteFile(temp / "a.xml", Record("1"));
@@ -164,7 +181,7 @@ TEST(Help, PrintsTheUsageOnStandardOutput) {
     EXPECT_EQ(run.out.rfind("Usage: tessaline-convert [OPTIONS] PATH...\n", 0), 0u) << run.out;
     for (const char* option : {"--output", "--separator", "--no-tags", "--no-data",
                                "--encoding", "--ext", "--stdout", "--jobs", "--files-from",
-                               "--quiet", "--version"})
+                               "--quiet", "--sync", "--version"})
       EXPECT_NE(run.out.find(option), std::string::npos) << option;
     EXPECT_EQ(run.err, "");
   }

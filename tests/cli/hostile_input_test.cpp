@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cli/convert_program.h"
 #include "support/child_process.h"
 #include "support/hostile_inputs.h"
 #include "support/temp_tree.h"
@@ -29,7 +30,7 @@ ChildLimits Limits() {
 
 ChildOutcome Convert(std::vector<std::string> arguments, ChildLimits limits = Limits(),
                      const std::function<void(pid_t)>& whileRunning = {}) {
-  arguments.insert(arguments.begin(), {TESSALINE_CONVERT, "-q"});
+  arguments.insert(arguments.begin(), {ConvertProgram(), "-q"});
   return RunProgram(arguments, kDeadline, limits, whileRunning);
 }
 
@@ -161,7 +162,7 @@ TEST_F(CliFaults, ResultPathThatIsAFolder) {
 }
 
 TEST_F(CliFaults, ReadOnlyResultFolder) {
-  if (RunningAsRoot()) GTEST_SKIP() << "permission bits don't stop root from writing";
+  if (RunningAsRoot()) GTEST_SKIP() << kNeedsUnprivilegedUser;
   std::ofstream(out_ + "/data.txt", std::ios::binary) << "old";
   ::chmod(out_.c_str(), 0555);
   const ChildOutcome outcome = Convert({"-o", out_, input_});

@@ -1,6 +1,10 @@
 // Which files a run converts: file and folder PATHs, --ext and --files-from.
 #include "cli/run_convert.h"
 
+#include <sys/stat.h>
+
+#include "support/temp_tree.h"
+
 namespace tessaline::testing {
 namespace {
 
@@ -59,6 +63,35 @@ TEST_F(FolderArgument, EmptyFolderConvertsNothingAndSucceeds) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
+}
+
+// A folder that can't be listed, given or met below a given one, is a failed input
+// with a line of its own; the run goes on with everything else.
+TEST_F(FolderArgument, FolderThatCantBeListedIsAFailure) {
+  if (RunningAsRoot()) GTEST_SKIP() << kNeedsUnprivilegedUser;
+  WriteFile(temp_ / "locked/x.xml", Record("x"));
+  WriteFile(temp_ / "tree/sub/closed/y.xml", Record("y"));
+  ::chmod((temp_ / "locked").c_str(), 0);
+  ::chmod((temp_ / "tree/sub/closed").c_str(), 0);
+  const ChildRun run = RunConvert({"--stdout", temp_ / "locked/", temp_ / "tree"});
+  ::chmod((temp_ / "locked").c_str(), 0755);
+  ::chmod((temp_ / "tree/sub/closed").c_str(), 0755);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, temp_ / "locked/" + ": cannot list folder: Permission denied\n" +
+                         temp_ / "tree/sub/closed" + ": cannot list folder: Permission denied\n");
+  EXPECT_EQ(run.out, Lines({"a", "B", "notes", "c", "e", "d"}));
+}
+
+TEST_F(FolderArgument, UnreadableFolderAloneFailsTheRun) {
+  if (RunningAsRoot()) GTEST_SKIP() << kNeedsUnprivilegedUser;
+  fs::create_directory(temp_ / "out");
+  WriteFile(temp_ / "locked/x.xml", Record("x"));
+  ::chmod((temp_ / "locked").c_str(), 0);
+  const ChildRun run = RunConvert({"-o", temp_ / "out", temp_ / "locked"});
+  ::chmod((temp_ / "locked").c_str(), 0755);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, temp_ / "locked" + ": cannot list folder: Permission denied\n");
+  EXPECT_TRUE(fs::is_empty(temp_ / "out"));
 }
 
 TEST(FilesFrom, ReadsPathsFromStandardInputAfterTheArguments) {

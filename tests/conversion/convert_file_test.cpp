@@ -155,6 +155,28 @@ TEST_F(ConvertFileTest, CancelledConversionWritesNothing) {
   }
 }
 
+// A caller that allows only so much input: a file of that size converts; one byte more
+// stops the conversion with nothing written, the old result kept and no temporary file.
+TEST_F(ConvertFileTest, InputLimitStopsALongerFileAndWritesNothing) {
+  const std::string document = "<r><a>x</a></r>";
+  const fs::path input = folder_ / "in.xml";
+  const fs::path output = folder_ / "in.txt";
+  WriteFile(input, document);
+  for (const std::size_t shortBy : {std::size_t{0}, std::size_t{1}, std::size_t{14}}) {
+    WriteFile(output, "old");
+    const ConvertResult result = ConvertFile(input.string(), output.string(), kBoth, OutputEncoding::Windows1252,
+                                             nullptr, kPieceSize, document.size() - shortBy);
+    if (shortBy == 0) {
+      EXPECT_TRUE(result.Ok()) << result.reason;
+      EXPECT_EQ(ReadFile(output), "r,a,x\r\n");
+    } else {
+      EXPECT_EQ(result.status, ConvertStatus::OverLimit) << shortBy;
+      EXPECT_EQ(ReadFile(output), "old");
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"in.txt", "in.xml"}));
+  }
+}
+
 TEST_F(ConvertFileTest, UnreadableInputsFailWithTheReason) {
   const fs::path output = folder_ / "out.txt";
   const fs::path fifo = folder_ / "pipe.xml";
