@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"StdoutWithOutput", {"--stdout", "-o", ".", "a.xml"}, "--stdout"},
         UsageCase{"EmptyExtension", {"--ext=", "."}, "--ext"},
         UsageCase{"FilesFromMissing", {"--files-from", "list.txt"}, "list.txt"},
-        UsageCase{"FilesFromFolder", {"--files-from", "."}, "Is a directory"}),
+        UsageCase{"FilesFromFolder", {"--files-from", "."}, "Is a directory"},
+        UsageCase{"NullWithoutFilesFrom", {"-0", "a.xml"}, "--files-from"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Help, PrintsTheUsageOnStandardOutput) {
@@ -164,7 +165,7 @@ TEST(Help, PrintsTheUsageOnStandardOutput) {
     EXPECT_EQ(run.out.rfind("Usage: tessaline-convert [OPTIONS] PATH...\n", 0), 0u) << run.out;
     for (const char* option : {"--output", "--separator", "--no-tags", "--no-data",
                                "--encoding", "--ext", "--stdout", "--jobs", "--files-from",
-                               "--quiet", "--version"})
+                               "--null", "--quiet", "--version"})
       EXPECT_NE(run.out.find(option), std::string::npos) << option;
     EXPECT_EQ(run.err, "");
   }
