@@ -174,8 +174,8 @@ TEST(Help, PrintsTheUsageOnStandardOutput) {
 TEST(Help, VersionPrintsNameAndNumber) {
   const ChildRun run = RunConvert({"--version"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out.rfind("tessaline-convert ", 0), 0u) << run.out;
-  EXPECT_EQ(run.out.back(), '\n');
+  // The project's version, the one the package carries.
+  EXPECT_EQ(run.out, "tessaline-convert " TESSALINE_VERSION "\n");
 }
 
 TEST(Arguments, DoubleDashEndsTheOptions) {

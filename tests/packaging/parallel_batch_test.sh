@@ -31,7 +31,8 @@ mkdir single
 "$convert" -q -o single data
 single_status=$?
 [[ $single_status -eq 1 ]] || { echo "FAIL: single run exited $single_status, expected 1" >&2; exit 1; }
-[[ $(find single -type f | wc -l) -eq 2000 ]] || { echo "FAIL: single run gave $(find single -type f | wc -l) results" >&2; exit 1; }
+results=$(find single -type f -printf x | wc -c)
+[[ $results -eq 2000 ]] || { echo "FAIL: single run gave $results results" >&2; exit 1; }
 
 # GNU parallel: NUL-separated names, batches of paths per call, four job slots on ":"
 # (this machine); on a cluster the -S list names the machines.

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -19,18 +20,23 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
+// One installation for the whole suite.
 class InstalledProgram : public UiTest {
  protected:
+  static void SetUpTestSuite() {
+    tree_ = std::make_unique<TempTree>();
+    install_ = RunProgram({TESSALINE_CMAKE, "--install", TESSALINE_BUILD_DIR, "--prefix", Prefix()}, 300s);
+  }
+  static void TearDownTestSuite() { tree_.reset(); }
   void SetUp() override {
     UiTest::SetUp();
-    const ChildOutcome install =
-        RunProgram({TESSALINE_CMAKE, "--install", TESSALINE_BUILD_DIR, "--prefix", prefix_}, 300s);
-    ASSERT_EQ(install.exitCode, 0) << install.err;
+    ASSERT_EQ(install_.exitCode, 0) << install_.err;
   }
-  std::string Installed(const std::string& relative) const { return prefix_ + "/" + relative; }
+  static std::string Prefix() { return tree_->Path("prefix"); }
+  static std::string Installed(const std::string& relative) { return Prefix() + "/" + relative; }
 
-  TempTree tree_;
-  const std::string prefix_ = tree_.Path("prefix");
+  static inline std::unique_ptr<TempTree> tree_;
+  static inline ChildOutcome install_;
 };
 
 TEST_F(InstalledProgram, PutsEveryFileInItsUsualPlace) {
@@ -71,7 +77,7 @@ TEST_F(InstalledProgram, ConvertToolConvertsAnInstalledSample) {
 // window records the samples of the installed data folder on its first start.
 TEST_F(InstalledProgram, WindowFindsTheInstalledSamples) {
   const std::string ini = ConfigHome().toStdString() + "/Quorvanta.ini";
-  const std::string file = tree_.File("in/a.xml", "<a>1</a>");
+  const std::string file = tree_->File("in/a.xml", "<a>1</a>");
   const ChildOutcome run = RunProgram(
       {Installed("bin/tessaline"), file}, 120s, {}, [&](pid_t pid) {
         std::error_code ignored;
