@@ -85,7 +85,8 @@ if [[ $(id -u) -ne 0 ]]; then
   [[ $failures -eq 0 ]] || exit 1
   exit 77
 fi
-exec 9>/var/lock/tessaline-package-test.lock
+# The lock is dpkg's own folder: root's, always there, shared by every checkout.
+exec 9</var/lib/dpkg
 flock -w 600 9 || { fail "another package test holds the lock"; exit 1; }
 if dpkg-query -W -f='${Status}' tessaline 2>/dev/null | grep -q ' installed$'; then
   echo "SKIP: a tessaline package is already installed here; it is left alone." >&2
