@@ -112,8 +112,13 @@ out=$(/usr/bin/tessaline-convert --stdout "$sample") || fail "installed tessalin
   fail "installed tessaline --version"
 [[ $(command -v tessaline-convert) == /usr/bin/tessaline-convert ]] || fail "tessaline-convert is not on PATH"
 [[ -f /usr/share/applications/example.tessaline.Tessaline.desktop ]] || fail "menu entry missing"
-man -w tessaline >/dev/null 2>&1 || fail "man does not find tessaline(1)"
-man -w tessaline-convert >/dev/null 2>&1 || fail "man does not find tessaline-convert(1)"
+# Slim systems tell dpkg to leave manual pages out; the package's list was checked above.
+if grep -qs '^path-exclude=/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
+  echo "NOTE: dpkg here leaves manual pages out (path-exclude), so man cannot show them." >&2
+else
+  man -w tessaline >/dev/null 2>&1 || fail "man does not find tessaline(1)"
+  man -w tessaline-convert >/dev/null 2>&1 || fail "man does not find tessaline-convert(1)"
+fi
 
 installed_here=0
 dpkg_locked -r tessaline >"$work/dpkg.log" || { cat "$work/dpkg.log" >&2; fail "dpkg -r failed"; }
