@@ -1,9 +1,9 @@
-# The front door: make run | make test | make build | make bench
+# The front door: make run | make test | make build | make package | make bench
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-sanitize run bench clean
+.PHONY: all deps build test test-sanitize run package bench clean
 
 all: build
 
@@ -29,6 +29,10 @@ test-sanitize: deps
 
 run: build
 	scripts/run-desktop $(BUILD)
+
+# The Debian package: $(BUILD)/tessaline_VERSION_ARCH.deb
+package: build
+	cd $(BUILD) && cpack
 
 bench: build
 	@scripts/install-deps --bench

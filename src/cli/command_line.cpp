@@ -67,6 +67,7 @@ std::string UsageText() {
          "      --stdout            write results to standard output, in input order, instead of files\n"
          "  -j, --jobs N            files converted at once (default: the number of processors)\n"
          "      --files-from FILE   more PATHs, one per line (\"-\" for standard input)\n"
+         "  -0, --null              --files-from entries end with NUL instead of a line end\n"
          "      --sync              flush the results' file systems to disk before exiting\n"
          "                          (off by default, as for cp: the system writes them soon)\n"
          "  -q, --quiet             no progress display\n"
@@ -124,7 +125,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
   auto* ext = app.add_option("--ext", extension);
   app.add_flag("--stdout", cl.toStdout)->excludes(output);
   app.add_option("-j,--jobs", jobs)->check(CLI::Range(1u, 1024u));
-  app.add_option("--files-from", cl.filesFrom);
+  auto* filesFrom = app.add_option("--files-from", cl.filesFrom);
+  app.add_flag("-0,--null", cl.filesFromNull)->needs(filesFrom);
   app.add_flag("-q,--quiet", cl.quiet);
   app.add_flag("--sync", cl.sync);
   app.add_option("PATH", cl.paths);

@@ -38,11 +38,14 @@ void AddPathArgument(const std::string& path, const CommandLine& commandLine,
       });
 }
 
+// Line ends: LF, with a CR before it dropped. NUL ends (-0): the entry as it stands,
+// since a file name may hold CR, LF or anything else but NUL.
 void ReadPathLines(std::istream& in, const CommandLine& commandLine, Reporter& reporter,
                    InputList& inputs) {
+  const char end = commandLine.filesFromNull ? '\0' : '\n';
   std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  while (std::getline(in, line, end)) {
+    if (!commandLine.filesFromNull && !line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
     AddPathArgument(line, commandLine, reporter, inputs);
   }

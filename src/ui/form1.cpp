@@ -14,6 +14,7 @@
 #include "ui/dialogs.h"
 #include "ui/enter_key.h"
 #include "ui/frame.h"
+#include "ui/program_files.h"
 #include "ui/progress_bar.h"
 #include "ui/twips.h"
 
@@ -53,8 +54,10 @@ Form1::Form1(Dialogs& dialogs, const QString& programFolder, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       dialogs_(dialogs),
-      programFolder_(programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-                                             : programFolder),
+      programFolder_(programFolder.isEmpty()
+                         ? LocateProgramFiles(QCoreApplication::applicationDirPath(),
+                                              InstalledDataFolder(QCoreApplication::applicationDirPath()))
+                         : programFolder),
       pointer_(this) {
   InitTessalineResources();
   setObjectName(QStringLiteral("Form1"));

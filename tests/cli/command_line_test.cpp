@@ -171,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"StdoutWithOutput", {"--stdout", "-o", ".", "a.xml"}, "--stdout"},
         UsageCase{"EmptyExtension", {"--ext=", "."}, "--ext"},
         UsageCase{"FilesFromMissing", {"--files-from", "list.txt"}, "list.txt"},
-        UsageCase{"FilesFromFolder", {"--files-from", "."}, "Is a directory"}),
+        UsageCase{"FilesFromFolder", {"--files-from", "."}, "Is a directory"},
+        UsageCase{"NullWithoutFilesFrom", {"-0", "a.xml"}, "--files-from"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Help, PrintsTheUsageOnStandardOutput) {
@@ -181,7 +182,7 @@ TEST(Help, PrintsTheUsageOnStandardOutput) {
     EXPECT_EQ(run.out.rfind("Usage: tessaline-convert [OPTIONS] PATH...\n", 0), 0u) << run.out;
     for (const char* option : {"--output", "--separator", "--no-tags", "--no-data",
                                "--encoding", "--ext", "--stdout", "--jobs", "--files-from",
-                               "--quiet", "--sync", "--version"})
+                               "--null", "--quiet", "--sync", "--version"})
       EXPECT_NE(run.out.find(option), std::string::npos) << option;
     EXPECT_EQ(run.err, "");
   }
@@ -190,8 +191,8 @@ TEST(Help, PrintsTheUsageOnStandardOutput) {
 TEST(Help, VersionPrintsNameAndNumber) {
   const ChildRun run = RunConvert({"--version"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out.rfind("tessaline-convert ", 0), 0u) << run.out;
-  EXPECT_EQ(run.out.back(), '\n');
+  // The project's version, the one the package carries.
+  EXPECT_EQ(run.out, "tessaline-convert " TESSALINE_VERSION "\n");
 }
 
 TEST(Arguments, DoubleDashEndsTheOptions) {

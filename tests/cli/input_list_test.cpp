@@ -121,6 +121,34 @@ TEST(FilesFrom, ReadsPathsFromAFile) {
   EXPECT_EQ(ReadFile(temp / "b.txt"), RecordLine("b"));
 }
 
+// -0 takes NUL-ended entries whole: names with line ends, CR and spaces arrive intact,
+// and empty entries are skipped.
+TEST(FilesFrom, NullEndedEntriesKeepAnyName) {
+  TempFolder temp;
+  const std::string names[] = {"line\nbreak.xml", "cr\r.xml", " space .xml"};
+  for (const std::string& name : names) WriteFile(temp / name, Record(name.substr(0, 2)));
+  fs::create_directory(temp / "folder");
+  WriteFile(temp / "folder/x.xml", Record("x"));
+
+  for (const char* flag : {"-0", "--null"}) {
+    RunSettings settings;
+    settings.folder = temp.Path();
+    settings.input = names[0] + '\0' + '\0' + names[1] + '\0' + "folder" + '\0' + names[2];
+    const ChildRun run = RunConvert({"--stdout", "-j", "2", flag, "--files-from", "-"}, settings);
+    ASSERT_EQ(run.exitCode, 0) << flag << ": " << run.err;
+    EXPECT_EQ(run.out, Lines({"li", "cr", "x", " s"})) << flag;
+  }
+}
+
+TEST(FilesFrom, NullEndedListFromAFileWritesResultsBesideEachEntry) {
+  TempFolder temp;
+  WriteFile(temp / "a\nb.xml", Record("1"));
+  WriteFile(temp / "list0", (temp / "a\nb.xml") + std::string(1, '\0'));
+  const ChildRun run = RunConvert({"-0", "--files-from", temp / "list0"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFile(temp / "a\nb.txt"), RecordLine("1"));
+}
+
 TEST(FilesFrom, EmptyListConvertsNothing) {
   const ChildRun run = RunConvert({"--files-from", "-"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
