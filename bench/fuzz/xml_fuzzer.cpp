@@ -25,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tessaline::FlattenOptions options;
   options.KeepTags = (flags & 1) != 0;
   options.KeepData = (flags & 2) != 0;
+  options.Attributes = (flags & 8) != 0;
+  // Quoting takes a separator of one byte here.
+  options.Csv = (flags & 16) != 0 && separatorLength == 1 && data[3] != '"' && data[3] != '\r' &&
+                data[3] != '\n' && data[3] < 0x80;
   options.Separator.assign(reinterpret_cast<const char*>(data + 3), separatorLength);
   const std::string_view document(reinterpret_cast<const char*>(data + 3 + separatorLength),
                                   size - 3 - separatorLength);

@@ -141,13 +141,14 @@ bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* can
 // Parses the file into the walk. A file of more than one piece is walked on a second
 // thread while the parser reads on; a small one is done sooner without starting one.
 // Returns false with result set as ParseFile does.
-bool Flatten(InputFile& input, ConvertToCSV& walk, const std::atomic<bool>* cancel, ConvertResult& result) {
+bool Flatten(InputFile& input, ConvertToCSV& walk, bool attributes, const std::atomic<bool>* cancel,
+             ConvertResult& result) {
   if (input.Info().st_size <= static_cast<off_t>(kChunkSize)) {
-    XmlReader reader(walk);
+    XmlReader reader(walk, attributes);
     return ParseFile(input, reader, cancel, result);
   }
   WalkThread walkThread(walk);
-  XmlReader reader(walkThread);
+  XmlReader reader(walkThread, attributes);
   if (!ParseFile(input, reader, cancel, result)) {
     walkThread.Stop();
     return false;
@@ -170,7 +171,7 @@ ConvertResult ConvertFile(const std::string& inputPath, const std::string& outpu
   writer.Open();
   ConvertToCSV walk(options, writer);
   ConvertResult result;
-  if (!Flatten(input, walk, cancel, result)) {
+  if (!Flatten(input, walk, options.Attributes, cancel, result)) {
     writer.Abandon();
     return result;
   }
@@ -188,7 +189,7 @@ ConvertResult ConvertFileToText(const std::string& inputPath, const FlattenOptio
   EncodingStringSink sink(encoding, text);
   ConvertToCSV walk(options, sink);
   ConvertResult result;
-  if (!Flatten(input, walk, nullptr, result)) {
+  if (!Flatten(input, walk, options.Attributes, nullptr, result)) {
     text.clear();
     return result;
   }
@@ -206,7 +207,7 @@ ConvertResult ConvertBuffer(std::string_view document, const FlattenOptions& opt
   if (chunkSize == 0) chunkSize = 1;
   StringSink sink(text);
   ConvertToCSV walk(options, sink);
-  XmlReader reader(walk);
+  XmlReader reader(walk, options.Attributes);
   bool ok = true;
   for (std::size_t at = 0; ok && at < document.size(); at += chunkSize) {
     const std::size_t size = document.size() - at < chunkSize ? document.size() - at : chunkSize;

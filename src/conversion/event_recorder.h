@@ -26,7 +26,7 @@ class EventRecorder {
   void StartElement(const char* prefix, const char* local, SpaceRule space, bool interned) {
     const std::size_t number = interned ? NumberOf(prefix, local) : kNoNumber;
     if (number == kNoNumber) {
-      StartUnnumbered(prefix, local, space);
+      StartUnnumbered(EventOp::StartElement, prefix, local, space);
     } else if (Room(EventBlockWriter::kNumberedSize)) {
       EventBlockWriter::Numbered(block_, EventOp::StartNamedElement, number, static_cast<char>(space));
     }
@@ -40,6 +40,16 @@ class EventRecorder {
   }
   void LeafData(std::string_view value) { Data(EventOp::LeafData, value); }
   void EndLeaf() { Op(EventOp::EndLeaf); }
+  void StartAttribute(const char* prefix, const char* local, bool interned) {
+    const std::size_t number = interned ? NumberOf(prefix, local) : kNoNumber;
+    if (number == kNoNumber) {
+      StartUnnumbered(EventOp::StartAttribute, prefix, local, SpaceRule::Inherit);
+    } else if (Room(EventBlockWriter::kNumberedSize)) {
+      EventBlockWriter::Numbered(block_, EventOp::StartNamedAttribute, number, 0);
+    }
+  }
+  void AttributeData(std::string_view value) { Data(EventOp::AttributeData, value); }
+  void EndAttribute() { Op(EventOp::EndAttribute); }
 
  protected:
   // Hands block_ over when it holds events and puts an empty block of at least size
@@ -64,7 +74,7 @@ class EventRecorder {
     }
   }
   void DataInPieces(EventOp op, std::string_view data);
-  void StartUnnumbered(const char* prefix, const char* local, SpaceRule space);
+  void StartUnnumbered(EventOp op, const char* prefix, const char* local, SpaceRule space);
 
   // The number of an interned name, found by the addresses of the parser's copy;
   // a name not seen before is defined first. kNoNumber when the name is to be sent
