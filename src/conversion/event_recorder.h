@@ -50,6 +50,21 @@ class EventRecorder {
   }
   void AttributeData(std::string_view value) { Data(EventOp::AttributeData, value); }
   void EndAttribute() { Op(EventOp::EndAttribute); }
+  // Attribute-heavy documents have several per element: the usual one, a numbered name
+  // and a short value, is written with one look at the room left.
+  void Attribute(const char* prefix, const char* local, bool interned, std::string_view value) {
+    const std::size_t number = interned ? NumberOf(prefix, local) : kNoNumber;
+    const std::size_t size = EventBlockWriter::kNumberedSize + EventBlockWriter::kDataHeader + value.size() + 1;
+    if (number != kNoNumber && block_.bytes.size() - block_.used >= size) [[likely]] {
+      EventBlockWriter::Numbered(block_, EventOp::StartNamedAttribute, number, 0);
+      EventBlockWriter::Data(block_, EventOp::AttributeData, value);
+      EventBlockWriter::Op(block_, EventOp::EndAttribute);
+      return;
+    }
+    StartAttribute(prefix, local, interned);
+    AttributeData(value);
+    EndAttribute();
+  }
 
  protected:
   // Hands block_ over when it holds events and puts an empty block of at least size

@@ -172,4 +172,10 @@ void TreeShaper::EndAttribute() {
   handler_.EndParent();
 }
 
+void TreeShaper::Attribute(const char* prefix, const char* local, bool interned, std::string_view value) {
+  StartAttribute(prefix, local, interned);
+  AttributeData(value);
+  EndAttribute();
+}
+
 }  // namespace tessaline

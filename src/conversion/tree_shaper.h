@@ -47,6 +47,8 @@ class ContentHandler {
   virtual void StartAttribute(const char* prefix, const char* local, bool interned) = 0;
   virtual void AttributeData(std::string_view value) = 0;
   virtual void EndAttribute() = 0;
+  // The three at once, for a value in one piece.
+  virtual void Attribute(const char* prefix, const char* local, bool interned, std::string_view value) = 0;
 };
 
 class TreeShaper final : public ContentHandler {
@@ -68,6 +70,7 @@ class TreeShaper final : public ContentHandler {
   void StartAttribute(QualifiedName name);
   void AttributeData(std::string_view value) override;
   void EndAttribute() override;
+  void Attribute(const char* prefix, const char* local, bool interned, std::string_view value) override;
 
  private:
   void ResolveHeld();

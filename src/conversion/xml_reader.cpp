@@ -310,17 +310,16 @@ void ReaderState::Attributes(int count, const xmlChar** attributes, bool interne
     // An element from an entity's replacement text (its names not the document's
     // own) adds its values to what entities produce.
     if (!interned && !Expand(nullptr, value.size())) return;
-    Send([&](auto& to) {
-      to.StartAttribute(reinterpret_cast<const char*>(attribute[1]), reinterpret_cast<const char*>(attribute[0]),
-                        interned);
-    });
+    const auto* prefix = reinterpret_cast<const char*>(attribute[1]);
+    const auto* local = reinterpret_cast<const char*>(attribute[0]);
     if (value.find('&') == std::string_view::npos) {
-      Send([&](auto& to) { to.AttributeData(value); });
-    } else {
-      AttributeDataSender sender(*this);
-      if (!ExpandAttributeValue(ctxt->myDoc, value, sender) && !failed) {
-        FailHere("Detected an entity reference loop or an excessive entity expansion");
-      }
+      Send([&](auto& to) { to.Attribute(prefix, local, interned, value); });
+      continue;
+    }
+    Send([&](auto& to) { to.StartAttribute(prefix, local, interned); });
+    AttributeDataSender sender(*this);
+    if (!ExpandAttributeValue(ctxt->myDoc, value, sender) && !failed) {
+      FailHere("Detected an entity reference loop or an excessive entity expansion");
     }
     Send([](auto& to) { to.EndAttribute(); });
   }
