@@ -151,6 +151,11 @@ TEST_P(CsvReadBack, EveryLineGivesTheFieldsMeant) {
   const std::string text = ReadFile(temp / "orders.txt");
   ASSERT_GE(text.size(), 2u);
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  // Standard output gets the same bytes.
+  args.insert(args.begin(), "--stdout");
+  const ChildRun printed = RunConvert(args);
+  ASSERT_EQ(printed.exitCode, 0) << printed.err;
+  EXPECT_EQ(printed.out, text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
