@@ -48,7 +48,7 @@ unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()
 bool IsCsvSeparator(std::string_view separator) {
   if (separator.empty()) return false;
   const auto lead = static_cast<unsigned char>(separator[0]);
-  const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
   if (length != separator.size()) return false;
   for (std::size_t i = 1; i < length; ++i) {
     if ((static_cast<unsigned char>(separator[i]) & 0xC0) != 0x80) return false;
@@ -95,7 +95,8 @@ std::string UsageText() {
          "line whose only field is empty reads \"\". Lines still end in CR LF.\n"
          "\n"
          "Exit status: 0 every file converted, 1 at least one failed, 2 usage error\n"
-         "(no PATH, an unknown option or value, an output folder that does not exist).\n";
+         "(no PATH, an unknown option or value, an output folder that does not exist,\n"
+         "--csv with a separator that is not one character).\n";
 }
 
 std::string DecodeSeparator(std::string_view typed) {
