@@ -578,7 +578,8 @@ TEST(WalkDifferential, MatchesTheRecursiveWalkOnLargeDocuments) {
 TEST(WalkDifferential, MatchesTheRecursiveWalkThroughTheBigFilePath) {
   testing::TempTree folder;
   const std::string output = folder.Path("big.txt");
-  for (const std::string separator : {",", "a-b"}) {
+  // Separators that occur in no name, so that the tag path stays short.
+  for (const std::string separator : {",", "\xE2\x82\xAC"}) {
     DocumentGenerator generator(11 + static_cast<unsigned>(separator.size()));
     Node root;
     const std::string xml = generator.GenerateLarge(root, 1500000);
@@ -586,7 +587,7 @@ TEST(WalkDifferential, MatchesTheRecursiveWalkThroughTheBigFilePath) {
     // Events cross in blocks alike whatever the options; the walk holds text back
     // differently with and without tags, data and quoting.
     for (const int combination : {0, 3, 6, 7, 13, 15}) {
-      const FlattenOptions options = Combination(combination, separator, separator.size() == 1 ? separator : ";");
+      const FlattenOptions options = Combination(combination, separator, separator);
       const ConvertResult result = ConvertFile(input, output, options, OutputEncoding::Utf8);
       ASSERT_TRUE(result.Ok()) << result.reason << " " << result.line << ":" << result.column;
       ASSERT_TRUE(testing::ReadFile(output) == Reference(root, options)) << Describe(options);
