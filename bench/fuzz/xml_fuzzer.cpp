@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the reader and the flattening walk. The first bytes choose
 // the options: [flags] [piece size] [separator length] [separator bytes...] document.
+// Flag 8 walks the pieces on the second thread, as a big file is; flag 16 converts
+// attributes too, flag 32 quotes fields as CSV.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,24 +27,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tessaline::FlattenOptions options;
   options.KeepTags = (flags & 1) != 0;
   options.KeepData = (flags & 2) != 0;
-  options.Attributes = (flags & 8) != 0;
+  options.Attributes = (flags & 16) != 0;
   // Quoting takes a separator of one byte here.
-  options.Csv = (flags & 16) != 0 && separatorLength == 1 && data[3] != '"' && data[3] != '\r' &&
+  options.Csv = (flags & 32) != 0 && separatorLength == 1 && data[3] != '"' && data[3] != '\r' &&
                 data[3] != '\n' && data[3] < 0x80;
   options.Separator.assign(reinterpret_cast<const char*>(data + 3), separatorLength);
   const std::string_view document(reinterpret_cast<const char*>(data + 3 + separatorLength),
                                   size - 3 - separatorLength);
 
   std::string text;
-  const tessaline::ConvertResult result = tessaline::ConvertBuffer(document, options, text, pieceSize);
+  const std::size_t walkThreadAbove = (flags & 8) != 0 ? 0 : tessaline::kPieceSize;
+  const tessaline::ConvertResult result =
+      tessaline::ConvertBuffer(document, options, text, pieceSize, walkThreadAbove);
   // A failed document yields nothing; a failure always says why.
   if (!result.Ok() && (!text.empty() || result.reason.empty())) std::abort();
 
-  // The pieces the document arrives in change neither the outcome nor the text. (The
-  // wording and place of an error can: the push parser waits for the end of some
-  // declarations before it reads them, and counts columns of input it looks at again.)
+  // The pieces the document arrives in, and the thread it is walked on, change neither
+  // the outcome nor the text. (The wording and place of an error can: the push parser
+  // waits for the end of some declarations before it reads them, and counts columns
+  // of input it looks at again.)
   std::string whole;
-  const tessaline::ConvertResult once = tessaline::ConvertBuffer(document, options, whole, document.size() + 1);
+  const tessaline::ConvertResult once =
+      tessaline::ConvertBuffer(document, options, whole, document.size() + 1, document.size());
   // One known difference is left out: bytes that a converter from ICU can't decode
   // are refused or skipped depending on where a piece ends.
   const auto undecodable = [](const tessaline::ConvertResult& r) {

@@ -18,8 +18,6 @@
 namespace tessaline {
 namespace {
 
-constexpr std::size_t kChunkSize = 1 << 20;
-
 ConvertResult Failure(ConvertStatus status, std::string reason, long line = 0, long column = 0) {
   ConvertResult result;
   result.status = status;
@@ -86,18 +84,23 @@ class InputFile {
   std::string reason_;
 };
 
+std::size_t FileSize(const InputFile& input) {
+  return static_cast<std::size_t>(std::max<off_t>(input.Info().st_size, 0));
+}
+
 // Feeds the whole file to the reader. Returns false with result set when reading,
 // parsing or the caller stopped it.
-bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* cancel, ConvertResult& result) {
+bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* cancel, std::size_t pieceSize,
+               ConvertResult& result) {
   // A small file gets a buffer of its own size (one byte more, so the first read
   // sees the end): a fresh 1 MiB buffer per file costs more than a small file's parse.
-  const auto size = static_cast<std::size_t>(std::max<off_t>(input.Info().st_size, 0));
-  const std::size_t bufferSize = std::min(size + 1, kChunkSize);
+  const std::size_t size = FileSize(input);
+  const std::size_t bufferSize = std::min(size + 1, pieceSize);
   // A file of several pieces is read on a thread of its own, a piece ahead.
   std::unique_ptr<ReadAhead> ahead;
   std::unique_ptr<char[]> buffer;
-  if (size > kChunkSize) {
-    ahead = std::make_unique<ReadAhead>(input.Descriptor(), kChunkSize);
+  if (size > pieceSize) {
+    ahead = std::make_unique<ReadAhead>(input.Descriptor(), pieceSize);
   } else {
     buffer.reset(new char[bufferSize]);
   }
@@ -138,18 +141,18 @@ bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* can
   return true;
 }
 
-// Parses the file into the walk. A file of more than one piece is walked on a second
-// thread while the parser reads on; a small one is done sooner without starting one.
-// Returns false with result set as ParseFile does.
-bool Flatten(InputFile& input, ConvertToCSV& walk, bool attributes, const std::atomic<bool>* cancel,
-             ConvertResult& result) {
-  if (input.Info().st_size <= static_cast<off_t>(kChunkSize)) {
+// Parses a document of size bytes into the walk: parse(reader) feeds it all. A big
+// document is walked on a second thread while the parser reads on; a small one is done
+// sooner without starting one. Returns what parse returns.
+template <class Parse>
+bool Flatten(std::size_t size, std::size_t walkThreadAbove, ConvertToCSV& walk, bool attributes, Parse parse) {
+  if (size <= walkThreadAbove) {
     XmlReader reader(walk, attributes);
-    return ParseFile(input, reader, cancel, result);
+    return parse(reader);
   }
   WalkThread walkThread(walk);
   XmlReader reader(walkThread, attributes);
-  if (!ParseFile(input, reader, cancel, result)) {
+  if (!parse(reader)) {
     walkThread.Stop();
     return false;
   }
@@ -157,11 +160,20 @@ bool Flatten(InputFile& input, ConvertToCSV& walk, bool attributes, const std::a
   return true;
 }
 
+// Parses the file into the walk, a piece at a time. Returns false with result set as
+// ParseFile does.
+bool FlattenFile(InputFile& input, ConvertToCSV& walk, bool attributes, const std::atomic<bool>* cancel,
+                 std::size_t pieceSize, ConvertResult& result) {
+  if (pieceSize == 0) pieceSize = 1;
+  return Flatten(FileSize(input), pieceSize, walk, attributes,
+                 [&](XmlReader& reader) { return ParseFile(input, reader, cancel, pieceSize, result); });
+}
+
 }  // namespace
 
 ConvertResult ConvertFile(const std::string& inputPath, const std::string& outputPath,
                           const FlattenOptions& options, OutputEncoding encoding,
-                          const std::atomic<bool>* cancel) {
+                          const std::atomic<bool>* cancel, std::size_t pieceSize) {
   InputFile input;
   if (!input.Open(inputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
 
@@ -171,7 +183,7 @@ ConvertResult ConvertFile(const std::string& inputPath, const std::string& outpu
   writer.Open();
   ConvertToCSV walk(options, writer);
   ConvertResult result;
-  if (!Flatten(input, walk, options.Attributes, cancel, result)) {
+  if (!FlattenFile(input, walk, options.Attributes, cancel, pieceSize, result)) {
     writer.Abandon();
     return result;
   }
@@ -182,14 +194,14 @@ ConvertResult ConvertFile(const std::string& inputPath, const std::string& outpu
 }
 
 ConvertResult ConvertFileToText(const std::string& inputPath, const FlattenOptions& options,
-                                OutputEncoding encoding, std::string& text) {
+                                OutputEncoding encoding, std::string& text, std::size_t pieceSize) {
   text.clear();
   InputFile input;
   if (!input.Open(inputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
   EncodingStringSink sink(encoding, text);
   ConvertToCSV walk(options, sink);
   ConvertResult result;
-  if (!Flatten(input, walk, options.Attributes, nullptr, result)) {
+  if (!FlattenFile(input, walk, options.Attributes, nullptr, pieceSize, result)) {
     text.clear();
     return result;
   }
@@ -202,21 +214,24 @@ ConvertResult ConvertFileToText(const std::string& inputPath, const FlattenOptio
 }
 
 ConvertResult ConvertBuffer(std::string_view document, const FlattenOptions& options, std::string& text,
-                            std::size_t chunkSize) {
+                            std::size_t chunkSize, std::size_t walkThreadAbove) {
   text.clear();
   if (chunkSize == 0) chunkSize = 1;
   StringSink sink(text);
   ConvertToCSV walk(options, sink);
-  XmlReader reader(walk, options.Attributes);
-  bool ok = true;
-  for (std::size_t at = 0; ok && at < document.size(); at += chunkSize) {
-    const std::size_t size = document.size() - at < chunkSize ? document.size() - at : chunkSize;
-    ok = reader.Feed(document.data() + at, size);
-  }
-  if (ok) ok = reader.Finish();
+  ParseError error;
+  const bool ok = Flatten(document.size(), walkThreadAbove, walk, options.Attributes, [&](XmlReader& reader) {
+    bool fed = true;
+    for (std::size_t at = 0; fed && at < document.size(); at += chunkSize) {
+      fed = reader.Feed(document.data() + at, std::min(chunkSize, document.size() - at));
+    }
+    if (fed && reader.Finish()) return true;
+    error = reader.Error();
+    return false;
+  });
   if (!ok) {
     text.clear();
-    return ParseFailure(reader.Error());
+    return ParseFailure(error);
   }
   walk.Finish();
   return {};

@@ -26,21 +26,29 @@ struct ConvertResult {
   bool Ok() const { return status == ConvertStatus::Converted; }
 };
 
+// The input goes to the parser in pieces of this many bytes; a document of more than
+// one piece is walked on a second thread while the parser reads on. The programs keep
+// this size; tests pass small ones to take small documents down the second path.
+inline constexpr std::size_t kPieceSize = 1 << 20;
+
 // Parses, flattens and writes one file. The result is written to a temporary file in
 // the output's folder and given the name outputPath only when everything succeeded.
 // cancel, when given, is polled between chunks of input.
 ConvertResult ConvertFile(const std::string& inputPath, const std::string& outputPath,
                           const FlattenOptions& options,
                           OutputEncoding encoding = OutputEncoding::Windows1252,
-                          const std::atomic<bool>* cancel = nullptr);
+                          const std::atomic<bool>* cancel = nullptr, std::size_t pieceSize = kPieceSize);
 
 // Parses and flattens one file into memory, encoded as asked (standard output, tests).
 ConvertResult ConvertFileToText(const std::string& inputPath, const FlattenOptions& options,
-                                OutputEncoding encoding, std::string& text);
+                                OutputEncoding encoding, std::string& text, std::size_t pieceSize = kPieceSize);
 
 // Flattens a document held in memory, fed to the parser in pieces of chunkSize bytes
-// (tests feed one byte at a time). text receives the UTF-8 result.
+// (tests feed one byte at a time); a document longer than walkThreadAbove bytes is
+// walked on a second thread, as a file of more than one piece is. text receives the
+// UTF-8 result.
 ConvertResult ConvertBuffer(std::string_view document, const FlattenOptions& options,
-                            std::string& text, std::size_t chunkSize = 1 << 20);
+                            std::string& text, std::size_t chunkSize = kPieceSize,
+                            std::size_t walkThreadAbove = kPieceSize);
 
 }  // namespace tessaline

@@ -2,11 +2,11 @@
 
 #include "conversion/attribute_value.h"
 #include "conversion/event_recorder.h"
+#include "conversion/libxml_internals.h"
 #include "conversion/tree_shaper.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
-#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
@@ -117,6 +117,14 @@ struct ReaderState {
 
   // A CDATA section is open: its pieces went out, its end not yet.
   bool inCdata = false;
+  // The section's last piece ended in a CR, given out as a line end: a LF that starts
+  // the next piece belongs to it.
+  bool cdataEndsInCr = false;
+  std::string cdataLineEnds;
+
+  // The document has declarations that are not read (an external subset, an external
+  // parameter entity), so an entity it doesn't declare may be declared there.
+  bool unreadDeclarations = false;
 
   // Attributes are told as well as the content.
   bool keepAttributes = false;
@@ -145,13 +153,8 @@ struct ReaderState {
   // Errors found in an entity's replacement text carry positions inside that text; the
   // place in the document is the reference.
   void FailHere(std::string reason) {
-    long line = 0;
-    long column = 0;
-    if (ctxt != nullptr && ctxt->input != nullptr) {
-      line = ctxt->input->line;
-      column = ctxt->input->col;
-    }
-    Fail(std::move(reason), line, column);
+    const libxml::Position at = libxml::CurrentPosition(ctxt);
+    Fail(std::move(reason), at.line, at.column);
   }
 
   // Counts what an entity's replacement text produced; false once that is too much.
@@ -176,6 +179,7 @@ struct ReaderState {
   void CloseCdata() {
     if (!inCdata) return;
     inCdata = false;
+    cdataEndsInCr = false;
     Send([](auto& to) { to.CdataEnd(); });
   }
 
@@ -191,11 +195,10 @@ struct ReaderState {
     rootSeen = true;
     names[depth] = {prefix, local};
     SpaceRule space = SpaceRule::Inherit;
-    // Five pointers per attribute: local name, prefix, URI, value, end of value. The
-    // parser's names are interned, "xml" among them.
+    // Five pointers per attribute: local name, prefix, URI, value, end of value.
     for (int i = 0; i < attributeCount; ++i) {
       const xmlChar** attribute = attributes + 5 * i;
-      if (attribute[1] != nullptr && attribute[1] == ctxt->str_xml && View(attribute[0]) == "space") {
+      if (libxml::IsXmlPrefix(ctxt, attribute[1]) && View(attribute[0]) == "space") {
         const std::string_view value(reinterpret_cast<const char*>(attribute[3]),
                                      static_cast<std::size_t>(attribute[4] - attribute[3]));
         if (value == "preserve") space = SpaceRule::Preserve;
@@ -228,27 +231,57 @@ struct ReaderState {
     });
   }
 
-  // In the push parser a long CDATA section arrives in pieces; only the last one is
-  // followed by "]]>" in the parser's input. Sections read from an entity's replacement
-  // text, and empty ones, arrive whole from elsewhere.
-  bool IsLastCdataPiece(const xmlChar* value, int size) const {
-    const xmlParserInputPtr input = ctxt->input;
-    if (size == 0 || input == nullptr || value < input->base || value >= input->end) return true;
-    const xmlChar* after = value + size;
-    return after + 3 <= input->end && after[0] == ']' && after[1] == ']' && after[2] == '>';
+  // A long CDATA section arrives in pieces (see EndsCdataSection).
+  void Cdata(const xmlChar* value, int size) {
+    const bool last = libxml::EndsCdataSection(ctxt, value, size);
+    inCdata = true;
+    const std::string_view data =
+        NormalizeCdataLineEnds(std::string_view(reinterpret_cast<const char*>(value), static_cast<std::size_t>(size)));
+    Send([&](auto& to) { to.CdataData(data); });
+    if (last) CloseCdata();
   }
 
-  void Cdata(const xmlChar* value, int size) {
-    inCdata = true;
-    const std::string_view data(reinterpret_cast<const char*>(value), static_cast<std::size_t>(size));
-    Send([&](auto& to) { to.CdataData(data); });
-    if (IsLastCdataPiece(value, size)) CloseCdata();
+  // Every line end is a LF by the time markup is read: CR LF and a lone CR become one.
+  // The push parser does this for everything but CDATA sections, which it hands over
+  // as they stand in its input.
+  std::string_view NormalizeCdataLineEnds(std::string_view data) {
+    if (cdataEndsInCr && !data.empty() && data.front() == '\n') data.remove_prefix(1);
+    cdataEndsInCr = false;
+    std::size_t cr = data.find('\r');
+    if (cr == std::string_view::npos) return data;
+    cdataLineEnds.clear();
+    for (;;) {
+      cdataLineEnds.append(data.substr(0, cr));
+      cdataLineEnds.push_back('\n');
+      data.remove_prefix(cr + 1);
+      if (data.empty()) {
+        cdataEndsInCr = true;
+        break;
+      }
+      if (data.front() == '\n') data.remove_prefix(1);
+      cr = data.find('\r');
+      if (cr == std::string_view::npos) {
+        cdataLineEnds.append(data);
+        break;
+      }
+    }
+    return cdataLineEnds;
   }
 
   void ReportLibraryError(const xmlError* e) {
-    if (failed || e == nullptr || e->level < XML_ERR_ERROR) return;
+    if (failed || e == nullptr) return;
+    // An undeclared entity after a parameter entity reference, or beside an external
+    // subset, breaks only validity. With every declaration read it is declared nowhere
+    // and stands for nothing; with some left unread it may be declared there, and
+    // leaving it out would lose its text.
+    const bool undeclared = libxml::IsUndeclaredEntity(*e);
+    // Other validity errors and warnings never refuse a document.
+    if (undeclared ? !unreadDeclarations : !libxml::RefusesDocument(*e)) return;
     std::string reason = CleanMessage(e->message);
-    if (e->code == XML_ERR_DOCUMENT_END && finishing) {
+    if (undeclared) {
+      reason = "Entity '" + std::string(libxml::EntityName(*e)) +
+               "' not defined in the document; its external declarations are not loaded";
+    } else if (e->code == XML_ERR_DOCUMENT_END && finishing) {
       // The push parser calls a document that simply stops "extra content".
       if (depth > 0) {
         reason = "Premature end of data: element '" + JoinName(names[depth]) + "' is not closed";
@@ -256,29 +289,26 @@ struct ReaderState {
         reason = sawNonBlankInput ? "Premature end of data: the root element is missing or incomplete"
                                   : "Document is empty";
       }
-    } else if (e->code == XML_ERR_INVALID_CHAR || e->code == XML_ERR_INVALID_ENCODING) {
-      const std::string_view bytes = "Bytes:";
-      const auto at = reason.find(bytes);
-      if (reason.rfind("Input is not proper UTF-8", 0) == 0 && at != std::string::npos) {
-        reason = "Input is not proper UTF-8 and declares no other encoding (bytes" +
-                 reason.substr(at + bytes.size()) + ")";
-      }
+    } else if (const std::string bytes = libxml::Utf8ErrorBytes(*e); !bytes.empty()) {
+      reason = "Input is not proper UTF-8 and declares no other encoding (bytes " + bytes + ")";
     } else if (e->code == XML_ERR_ENTITY_LOOP) {
       reason = "Detected an entity reference loop or an excessive entity expansion";
     } else if (e->code == XML_ERR_DOCUMENT_EMPTY && sawNonBlankInput) {
       // The push parser says so of any document that doesn't start with markup.
       reason = "Start tag expected, '<' not found";
-    } else if (e->code == XML_ERR_INTERNAL_ERROR && reason.find("Huge input lookup") != std::string::npos) {
+    } else if (libxml::IsHugeInput(*e)) {
       reason = "Excessive size: one value, comment, CDATA section or declaration is longer than the "
                "parser's limit of 10,000,000 bytes";
     } else if (e->code == XML_ERR_INTERNAL_ERROR && finishing && depth > 0) {
       // A file that ends in the middle of a character.
       reason = "Premature end of data: element '" + JoinName(names[depth]) + "' is not closed";
     }
-    if (e->ctxt != nullptr && e->ctxt != ctxt) {
+    const xmlParserCtxtPtr from = libxml::ErrorContext(*e);
+    if (from != nullptr && from != ctxt) {
       FailHere(std::move(reason));
     } else {
-      Fail(std::move(reason), e->line, e->int2);
+      const libxml::Position at = libxml::ErrorPosition(*e);
+      Fail(std::move(reason), at.line, at.column);
     }
   }
 };
@@ -312,13 +342,13 @@ void ReaderState::Attributes(int count, const xmlChar** attributes, bool interne
     if (!interned && !Expand(nullptr, value.size())) return;
     const auto* prefix = reinterpret_cast<const char*>(attribute[1]);
     const auto* local = reinterpret_cast<const char*>(attribute[0]);
-    if (value.find('&') == std::string_view::npos) {
+    if (!libxml::AttributeValueHasReferences(value)) {
       Send([&](auto& to) { to.Attribute(prefix, local, interned, value); });
       continue;
     }
     Send([&](auto& to) { to.StartAttribute(prefix, local, interned); });
     AttributeDataSender sender(*this);
-    if (!ExpandAttributeValue(ctxt->myDoc, value, sender) && !failed) {
+    if (!ExpandAttributeValue(libxml::Declarations(ctxt), value, sender) && !failed) {
       FailHere("Detected an entity reference loop or an excessive entity expansion");
     }
     Send([](auto& to) { to.EndAttribute(); });
@@ -327,8 +357,8 @@ void ReaderState::Attributes(int count, const xmlChar** attributes, bool interne
 
 namespace {
 
-ReaderState& State(void* ctx) {
-  return *static_cast<ReaderState*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
+ReaderState* State(void* ctx) {
+  return static_cast<ReaderState*>(libxml::PrivateData(static_cast<xmlParserCtxtPtr>(ctx)));
 }
 
 // Entity replacement text is parsed in a context of its own; it shares our state.
@@ -348,7 +378,7 @@ ReaderState& State(void* ctx) {
 template <class Size>
 inline ReaderState* Active(void* ctx, Size size) {
   auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-  auto* state = static_cast<ReaderState*>(ctxt->_private);
+  ReaderState* state = State(ctx);
   if (state == nullptr) return nullptr;
   if (ctxt == state->ctxt && !state->failed) [[likely]] return state;
   return ActiveSlow(ctxt, state, size());
@@ -403,15 +433,13 @@ xmlEntityPtr OnGetEntity(void* ctx, const xmlChar* name) {
   // document's own would go on expanding every further reference in the piece
   // (100,000 references to a 100 KB entity took 20 seconds). Stopped and marked
   // not well-formed, it looks up no entity any more.
-  if (const auto* failedState = static_cast<const ReaderState*>(ctxt->_private);
-      failedState != nullptr && failedState->failed) {
-    ctxt->wellFormed = 0;
-    xmlStopParser(ctxt);
+  ReaderState* state = State(ctx);
+  if (state != nullptr && state->failed) {
+    libxml::StopAsMalformed(ctxt);
     return nullptr;
   }
   xmlEntityPtr entity = xmlSAX2GetEntity(ctx, name);
-  if (entity != nullptr && entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY && ctxt->inSubset == 0) {
-    auto* state = static_cast<ReaderState*>(ctxt->_private);
+  if (entity != nullptr && entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY && !libxml::InDocumentType(ctxt)) {
     if (state != nullptr) {
       state->FailHere("Entity '" + std::string(View(name)) +
                       "' is external; external entities are not loaded");
@@ -420,13 +448,28 @@ xmlEntityPtr OnGetEntity(void* ctx, const xmlChar* name) {
   return entity;
 }
 
+// An external parameter entity is never read, and so are the declarations it holds.
+xmlEntityPtr OnGetParameterEntity(void* ctx, const xmlChar* name) {
+  xmlEntityPtr entity = xmlSAX2GetParameterEntity(ctx, name);
+  if (entity != nullptr && entity->etype == XML_EXTERNAL_PARAMETER_ENTITY) {
+    if (ReaderState* state = State(ctx)) state->unreadDeclarations = true;
+  }
+  return entity;
+}
+
+// Nor is an external subset, nor the declarations it holds.
+void OnInternalSubset(void* ctx, const xmlChar* name, const xmlChar* publicId, const xmlChar* systemId) {
+  xmlSAX2InternalSubset(ctx, name, publicId, systemId);
+  if (publicId != nullptr || systemId != nullptr) {
+    if (ReaderState* state = State(ctx)) state->unreadDeclarations = true;
+  }
+}
+
 xmlParserInputPtr OnResolveEntity(void*, const xmlChar*, const xmlChar*) { return nullptr; }
 
-void OnError(void* ctx, xmlErrorPtr error) {
+void OnError(void* ctx, libxml::Error error) {
   if (ctx == nullptr) return;
-  auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-  if (ctxt->_private == nullptr) return;
-  State(ctx).ReportLibraryError(error);
+  if (ReaderState* state = State(ctx)) state->ReportLibraryError(error);
 }
 
 }  // namespace
@@ -456,6 +499,8 @@ void XmlReader::Initialise() {
   sax.comment = OnComment;
   sax.processingInstruction = OnProcessingInstruction;
   sax.getEntity = OnGetEntity;
+  sax.getParameterEntity = OnGetParameterEntity;
+  sax.internalSubset = OnInternalSubset;
   sax.resolveEntity = OnResolveEntity;
   sax.externalSubset = nullptr;
   sax.reference = nullptr;
@@ -466,11 +511,7 @@ void XmlReader::Initialise() {
 }
 
 XmlReader::~XmlReader() {
-  if (state_->ctxt != nullptr) {
-    if (state_->ctxt->myDoc != nullptr) xmlFreeDoc(state_->ctxt->myDoc);
-    state_->ctxt->myDoc = nullptr;
-    xmlFreeParserCtxt(state_->ctxt);
-  }
+  if (state_->ctxt != nullptr) libxml::FreeContext(state_->ctxt);
   delete state_;
 }
 
@@ -486,7 +527,7 @@ void ReaderState::Parse(const char* data, std::size_t size) {
       Fail("The XML parser could not be created", 0, 0);
       return;
     }
-    ctxt->_private = this;
+    libxml::SetPrivateData(ctxt, this);
     // No network, never XML_PARSE_NOENT (it would load external entities) nor
     // XML_PARSE_HUGE (it would lift the guard against entity expansion bombs).
     xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
@@ -512,14 +553,13 @@ void ReaderState::Parse(const char* data, std::size_t size) {
 void ReaderState::Chunk(const char* data, int size, bool terminate) {
   const int code = xmlParseChunk(ctxt, data, size, terminate ? 1 : 0);
   if (failed) return;
-  if (code == XML_ERR_INVALID_ENCODING || (!terminate && ctxt->instate == XML_PARSER_EOF)) {
-    const xmlParserInputPtr input = ctxt->input;
-    const xmlChar* encoding = ctxt->encoding;
-    if (encoding == nullptr && input != nullptr) encoding = input->encoding;
+  if (code == XML_ERR_INVALID_ENCODING || (!terminate && libxml::StoppedWithoutError(ctxt))) {
+    const xmlChar* encoding = libxml::InputEncoding(ctxt);
+    const libxml::Position at = libxml::CurrentPosition(ctxt);
     Fail(encoding != nullptr
              ? "Input is not proper " + std::string(View(encoding)) + ": bytes that encoding can't decode"
              : std::string("Input holds bytes that its encoding can't decode"),
-         input != nullptr ? input->line : 0, input != nullptr ? input->col : 0);
+         at.line, at.column);
   }
 }
 
@@ -559,10 +599,10 @@ bool XmlReader::Finish() {
     if (s.failed) return false;
   }
   s.Chunk(nullptr, 0, true);
-  if (!s.failed && (s.ctxt->wellFormed == 0 || s.ctxt->nsWellFormed == 0)) {
+  if (!s.failed && libxml::FoundFault(s.ctxt)) {
     // Every error goes through OnError; this only guards against a silent one.
-    s.Fail("The document is not well-formed", s.ctxt->input != nullptr ? s.ctxt->input->line : 0,
-           s.ctxt->input != nullptr ? s.ctxt->input->col : 0);
+    const libxml::Position at = libxml::CurrentPosition(s.ctxt);
+    s.Fail("The document is not well-formed", at.line, at.column);
   }
   if (!s.failed && !s.rootSeen) s.Fail("Document is empty", 1, 1);
   return !s.failed;

@@ -83,6 +83,7 @@ TEST_P(HostileInput, EndsInTheExpectedOutcomeAndLosesNothing) {
     EXPECT_EQ(c.check(output), "");
   } else {
     EXPECT_EQ(result.status, ConvertStatus::ParseFailed);
+    EXPECT_FALSE(result.reason.empty());
     EXPECT_EQ(result.reason.substr(0, c.reason.size()), c.reason) << result.reason;
     EXPECT_EQ(ReadFile(output), old);
   }

@@ -67,6 +67,8 @@ TEST_P(BadFile, NoResultAndTheOldOneKept) {
   WriteFile(output, "old result");
   const ConvertResult result = ConvertFile(input.string(), output.string(), kBoth);
   EXPECT_EQ(result.status, c.status);
+  // Our own wording is pinned; the parser's own is only there.
+  EXPECT_FALSE(result.reason.empty());
   EXPECT_EQ(result.reason.substr(0, c.reason.size()), c.reason) << result.reason;
   EXPECT_EQ(result.line, c.line);
   EXPECT_EQ(result.column, c.column);
@@ -81,15 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadFile,
     ::testing::Values(
         BadFileCase{"MismatchedTags", "<r>\n<a></b>\n</r>", ConvertStatus::ParseFailed,
-                    "Opening and ending tag mismatch: a line 2 and b", 2, 8},
-        BadFileCase{"UndefinedEntity", "<r>&nope;</r>", ConvertStatus::ParseFailed, "Entity 'nope' not defined", 1, 10},
+                    "", 2, 8},
+        BadFileCase{"UndefinedEntity", "<r>&nope;</r>", ConvertStatus::ParseFailed, "", 1, 10},
         BadFileCase{"InvalidUtf8Text", "<r>\n<a>x\xFF</a></r>", ConvertStatus::ParseFailed,
                     "Input is not proper UTF-8", 2, 5},
         BadFileCase{"Truncated", "<r>\n  <a>text</a>\n  <b>", ConvertStatus::ParseFailed,
                     "Premature end of data: element 'b' is not closed", 3, 6},
-        BadFileCase{"TwoRoots", "<a/>\n<b/>", ConvertStatus::ParseFailed, "Extra content at the end of the document", 2, 1},
-        BadFileCase{"TextAfterRoot", "<a/>\nx", ConvertStatus::ParseFailed, "Extra content at the end of the document", 2, 1},
-        BadFileCase{"UndeclaredPrefix", "<r><p:a/></r>", ConvertStatus::ParseFailed, "Namespace prefix p on a", 1, 8},
+        BadFileCase{"TwoRoots", "<a/>\n<b/>", ConvertStatus::ParseFailed, "", 2, 1},
+        BadFileCase{"TextAfterRoot", "<a/>\nx", ConvertStatus::ParseFailed, "", 2, 1},
+        BadFileCase{"UndeclaredPrefix", "<r><p:a/></r>", ConvertStatus::ParseFailed, "", 1, 8},
         BadFileCase{"Unencodable", "<r>\n<a>x</a>\n<b>\xE4\xB8\xAD</b>\n</r>", ConvertStatus::WriteFailed,
                     "line 2 of the result holds the character U+4E2D", 0, 0}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return info.param.label; });
@@ -108,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
     BigFiles, BadFile,
     ::testing::Values(
         BadFileCase{"MismatchedTags", Padded("<a></b>\n</r>"), ConvertStatus::ParseFailed,
-                    "Opening and ending tag mismatch: a line", kPaddingLines + 2, 8},
+                    "", kPaddingLines + 2, 8},
         BadFileCase{"Truncated", Padded("<b>text"), ConvertStatus::ParseFailed,
                     "Premature end of data: element 'b' is not closed", kPaddingLines + 2, 8},
         BadFileCase{"Unencodable", Padded("<b>\xE4\xB8\xAD</b>\n</r>"), ConvertStatus::WriteFailed,

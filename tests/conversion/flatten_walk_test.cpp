@@ -546,6 +546,12 @@ TEST(WalkDifferential, MatchesTheRecursiveWalkOnGeneratedDocuments) {
         ConvertBuffer(xml, options, actual, 1 + seed % 7);
         ASSERT_EQ(actual, expected) << "in small pieces, seed " << seed << ", " << Describe(options) << "\n" << xml;
       }
+      // Walked on the second thread, as a big file is, for one combination a seed.
+      if (static_cast<unsigned>(combination) == seed % 16) {
+        ConvertBuffer(xml, options, actual, 1 + seed % 64, 0);
+        ASSERT_EQ(actual, expected) << "on the second thread, seed " << seed << ", " << Describe(options) << "\n"
+                                    << xml;
+      }
     }
   }
 }

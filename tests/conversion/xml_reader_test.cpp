@@ -106,6 +106,19 @@ const ShapeCase kShapeCases[] = {
     {"CdataInsideAnEntity", "<!DOCTYPE r [<!ENTITY e '<![CDATA[a]]><![CDATA[b]]>'>]><r>&e;&e;</r>",
      "[r #cdata-section=a; #cdata-section=b; #cdata-section=a; #cdata-section=b; ] "},
     {"ExternalDtdNotNeeded", "<!DOCTYPE r SYSTEM 'does-not-exist.dtd'><r>x</r>", "[r \"x\" ] "},
+    {"CdataLineEndsBecomeLf", "<r><![CDATA[a\r\nb\rc\r\n\r\r\n]]>\r\n</r>", "[r #cdata-section=a\nb\nc\n\n\n; ] "},
+    // Well-formed documents that break only validity constraints, which a
+    // non-validating reader doesn't check.
+    {"RedeclaredElementAndIdDefault",
+     "<!DOCTYPE r [<!ELEMENT r ANY><!ELEMENT r ANY><!ATTLIST r id ID 'x' id2 ID #IMPLIED>]><r>t</r>", "[r \"t\" ] "},
+    {"SystemIdThatIsNoUri",
+     "<!DOCTYPE r [<!NOTATION gif SYSTEM 'g'><!ENTITY e SYSTEM 'd:\\pics\\a.gif' NDATA gif>]><r a='e'/>", "r=; "},
+    {"RepeatedEnumerationToken", "<?xml version='1.0' standalone='yes'?><!DOCTYPE r [<!ATTLIST r a (one|one) 'one'>]><r/>",
+     "r=; "},
+    // After a parameter entity reference an undeclared entity breaks only validity.
+    // Every declaration was read, so it is declared nowhere: it stands for nothing.
+    {"UndeclaredEntityAfterInternalParameterEntity",
+     "<!DOCTYPE r [<!ENTITY % p '<!ENTITY q \"z\">'>%p;]><r>a&m;b&q;<c>&m;</c></r>", "[r \"abz\" c=; ] "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TreeShape, ::testing::ValuesIn(kShapeCases),
@@ -161,7 +174,9 @@ TEST(AttributeShape, ExpansionIsBounded) {
 struct MalformedCase {
   const char* label;
   std::string document;
-  std::string reason;  // the start of the reason
+  // The start of the reason where it is our own; empty where it is the library's
+  // wording, which is not ours to pin.
+  std::string reason;
   long line;
   long column;
 };
@@ -174,6 +189,7 @@ TEST_P(Malformed, ReasonLineAndColumn) {
   const MalformedCase& c = GetParam();
   const ReadOutcome outcome = Read(c.document);
   ASSERT_FALSE(outcome.ok);
+  EXPECT_FALSE(outcome.error.reason.empty());
   EXPECT_EQ(outcome.error.reason.substr(0, c.reason.size()), c.reason) << outcome.error.reason;
   EXPECT_EQ(outcome.error.line, c.line);
   EXPECT_EQ(outcome.error.column, c.column);
@@ -187,27 +203,75 @@ TEST_P(Malformed, ReasonLineAndColumn) {
 }
 
 const MalformedCase kMalformedCases[] = {
-    {"MismatchedTags", "<r>\n<a></b>\n</r>", "Opening and ending tag mismatch: a line 2 and b", 2, 8},
-    {"UndefinedEntity", "<r>\n  &nope;</r>", "Entity 'nope' not defined", 2, 9},
+    {"MismatchedTags", "<r>\n<a></b>\n</r>", "", 2, 8},
+    {"UndefinedEntity", "<r>\n  &nope;</r>", "", 2, 9},
     {"InvalidUtf8", "<r>\n<a>\xC3\x28</a></r>", "Input is not proper UTF-8 and declares no other encoding (bytes 0xC3 0x28",
      2, 4},
     {"Truncated", "<r>\n  <a>text</a>\n  <b>", "Premature end of data: element 'b' is not closed", 3, 6},
-    {"TruncatedInAttribute", "<r><a href='x", "AttValue: ' expected", 1, 14},
+    {"TruncatedInAttribute", "<r><a href='x", "", 1, 14},
     {"Empty", "", "Document is empty", 1, 1},
     {"OnlyBlanks", " \n ", "Document is empty", 2, 2},
     {"OnlyProlog", "<?xml version='1.0'?>\n<!-- x -->", "Premature end of data: the root element is missing", 2, 11},
-    {"TwoRoots", "<a/>\n<b/>", "Extra content at the end of the document", 2, 1},
-    {"TextAfterRoot", "<a/>\ntext", "Extra content at the end of the document", 2, 1},
-    {"UndeclaredPrefix", "<r>\n <p:a/></r>", "Namespace prefix p on a is not defined", 2, 6},
-    {"UndeclaredAttributePrefix", "<r p:x='1'/>", "Namespace prefix p for x on r is not defined", 1, 11},
-    {"UndefinedEntityBesideExternalSubset", "<!DOCTYPE r SYSTEM 'x.dtd'>\n<r>&m;</r>", "Entity 'm' not defined", 2, 7},
+    {"TwoRoots", "<a/>\n<b/>", "", 2, 1},
+    {"TextAfterRoot", "<a/>\ntext", "", 2, 1},
+    {"UndeclaredPrefix", "<r>\n <p:a/></r>", "", 2, 6},
+    {"UndeclaredAttributePrefix", "<r p:x='1'/>", "", 1, 11},
+    {"BadCharacterReference", "<r>&#0;</r>", "", 1, 8},
+    // An entity that the document doesn't declare where declarations were left
+    // unread: it may be declared there, and leaving it out would lose its text.
+    {"UndefinedEntityBesideExternalSubset", "<!DOCTYPE r SYSTEM 'x.dtd'>\n<r>&m;</r>",
+     "Entity 'm' not defined in the document; its external declarations are not loaded", 2, 7},
     {"UndefinedEntityAfterExternalParameterEntity",
-     "<!DOCTYPE r [<!ENTITY % p SYSTEM 'x.dtd'> %p;]>\n<r>&m;</r>", "Entity 'm' not defined", 2, 7},
-    {"BadCharacterReference", "<r>&#0;</r>", "xmlParseCharRef: invalid xmlChar value 0", 1, 8},
+     "<!DOCTYPE r [<!ENTITY % p SYSTEM 'x.dtd'> %p;]>\n<r>&m;</r>", "", 2, 7},
+    // standalone='yes' makes an undeclared entity a well-formedness error again.
+    {"UndefinedEntityInStandaloneDocument",
+     "<?xml version='1.0' standalone='yes'?><!DOCTYPE r [<!ENTITY % p ''>%p;]>\n<r>&m;</r>", "", 2, 7},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Malformed, ::testing::ValuesIn(kMalformedCases),
                          [](const ::testing::TestParamInfo<MalformedCase>& info) { return info.param.label; });
+
+// A CDATA section long enough that the parser hands it over in several pieces, with
+// CR LF, a lone CR and a CR before a LF falling on every place around the pieces'
+// ends: whatever the chunks, on either walk path, every line end is one LF.
+TEST(CdataLineEnds, EveryChunkingOnBothPaths) {
+  std::string section;
+  std::string expected;
+  const char* units[] = {"\r\n", "\r", "\r\r\n", "x"};
+  for (int i = 0; section.size() < 2000; ++i) {
+    const std::string unit = units[i % 4];
+    section += std::string(static_cast<std::size_t>(i % 7), 'c') + unit;
+    expected += std::string(static_cast<std::size_t>(i % 7), 'c') + (unit == "x" ? "x" : unit == "\r\r\n" ? "\n\n" : "\n");
+  }
+  section += "\r";
+  expected += "\n";
+  const std::string document = "<r><![CDATA[" + section + "]]>t\r\nu</r>";
+  const std::string result = "r,#cdata-section," + expected + "\r\nr,t\nu\r\n";
+  for (const std::size_t walkThreadAbove : {kPieceSize, std::size_t{0}}) {
+    for (std::size_t chunk = 1; chunk <= 24; ++chunk) {
+      std::string text;
+      const ConvertResult converted = ConvertBuffer(document, {true, true, ","}, text, chunk, walkThreadAbove);
+      ASSERT_TRUE(converted.Ok()) << converted.reason;
+      ASSERT_TRUE(text == result) << "pieces of " << chunk << " bytes, second thread " << (walkThreadAbove == 0);
+    }
+    for (const std::size_t chunk : {std::size_t{299}, std::size_t{300}, std::size_t{301}, std::size_t{302}, kPieceSize}) {
+      std::string text;
+      ASSERT_TRUE(ConvertBuffer(document, {true, true, ","}, text, chunk, walkThreadAbove).Ok());
+      EXPECT_TRUE(text == result) << "pieces of " << chunk << " bytes";
+    }
+  }
+}
+
+// From a file, read in pieces, as a Windows-made file has it.
+TEST(CdataLineEnds, FromAFileInPieces) {
+  testing::TempTree tree;
+  const std::string path = tree.File("windows.xml", "<doc>\r\n<![CDATA[a\r\nb\r\n]]>x\r\ny\r\n</doc>\r\n");
+  for (const std::size_t piece : {kPieceSize, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+    std::string text;
+    ASSERT_TRUE(ConvertFileToText(path, {true, true, ","}, OutputEncoding::Utf8, text, piece).Ok());
+    EXPECT_EQ(text, "doc,#cdata-section,a\nb\n\r\ndoc,x\ny\n\r\n") << "pieces of " << piece << " bytes";
+  }
+}
 
 std::string Nested(int depth) {
   std::string xml;
