@@ -159,13 +159,13 @@ bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* can
 // document is walked on a second thread while the parser reads on; a small one is done
 // sooner without starting one. Returns what parse returns.
 template <class Parse>
-bool Flatten(std::size_t size, std::size_t walkThreadAbove, ConvertToCSV& walk, Parse parse) {
+bool Flatten(std::size_t size, std::size_t walkThreadAbove, ConvertToCSV& walk, bool attributes, Parse parse) {
   if (size <= walkThreadAbove) {
-    XmlReader reader(walk);
+    XmlReader reader(walk, attributes);
     return parse(reader);
   }
   WalkThread walkThread(walk);
-  XmlReader reader(walkThread);
+  XmlReader reader(walkThread, attributes);
   if (!parse(reader)) {
     walkThread.Stop();
     return false;
@@ -176,10 +176,10 @@ bool Flatten(std::size_t size, std::size_t walkThreadAbove, ConvertToCSV& walk, 
 
 // Parses the file into the walk, a piece at a time. Returns false with result set as
 // ParseFile does.
-bool FlattenFile(InputFile& input, ConvertToCSV& walk, const std::atomic<bool>* cancel, std::size_t pieceSize,
-                 std::uintmax_t limit, ConvertResult& result) {
+bool FlattenFile(InputFile& input, ConvertToCSV& walk, bool attributes, const std::atomic<bool>* cancel,
+                 std::size_t pieceSize, std::uintmax_t limit, ConvertResult& result) {
   if (pieceSize == 0) pieceSize = 1;
-  return Flatten(FileSize(input), pieceSize, walk,
+  return Flatten(FileSize(input), pieceSize, walk, attributes,
                  [&](XmlReader& reader) { return ParseFile(input, reader, cancel, pieceSize, limit, result); });
 }
 
@@ -197,7 +197,7 @@ ConvertResult ConvertFile(const std::string& inputPath, const std::string& outpu
   writer.Open();
   ConvertToCSV walk(options, writer);
   ConvertResult result;
-  if (!FlattenFile(input, walk, cancel, pieceSize, inputLimit, result)) {
+  if (!FlattenFile(input, walk, options.Attributes, cancel, pieceSize, inputLimit, result)) {
     writer.Abandon();
     return result;
   }
@@ -215,7 +215,7 @@ ConvertResult ConvertFileToText(const std::string& inputPath, const FlattenOptio
   EncodingStringSink sink(encoding, text);
   ConvertToCSV walk(options, sink);
   ConvertResult result;
-  if (!FlattenFile(input, walk, nullptr, pieceSize, kNoInputLimit, result)) {
+  if (!FlattenFile(input, walk, options.Attributes, nullptr, pieceSize, kNoInputLimit, result)) {
     text.clear();
     return result;
   }
@@ -234,7 +234,7 @@ ConvertResult ConvertBuffer(std::string_view document, const FlattenOptions& opt
   StringSink sink(text);
   ConvertToCSV walk(options, sink);
   ParseError error;
-  const bool ok = Flatten(document.size(), walkThreadAbove, walk, [&](XmlReader& reader) {
+  const bool ok = Flatten(document.size(), walkThreadAbove, walk, options.Attributes, [&](XmlReader& reader) {
     bool fed = true;
     for (std::size_t at = 0; fed && at < document.size(); at += chunkSize) {
       fed = reader.Feed(document.data() + at, std::min(chunkSize, document.size() - at));

@@ -57,7 +57,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "librarybooktitle#commentend\r\n"},
         OptionCase{"DashSeparator", {"-s", "-"},
                    "library-book-title-Dune\r\nlibrary-book-note-\r\nlibrary-#comment-end\r\n"},
-        OptionCase{"EncodingNameAnyCase", {"-e", "UTF-8", "--no-tags", "--no-data"}, ""}),
+        OptionCase{"EncodingNameAnyCase", {"-e", "UTF-8", "--no-tags", "--no-data"}, ""},
+        OptionCase{"Attributes", {"--attributes"},
+                   "library,book,@id,7\r\nlibrary,book,title,Dune\r\nlibrary,book,note,\r\n"
+                   "library,#comment,end\r\n"},
+        OptionCase{"AttributesNoTags", {"--attributes", "--no-tags"},
+                   "7\r\nDune\r\ntitle,note,\r\ntitle,#comment,end\r\n"},
+        OptionCase{"AttributesNoData", {"--no-data", "--attributes"},
+                   "library,book,@id\r\nlibrary,book,title\r\n"},
+        // Nothing in the example needs quotes.
+        OptionCase{"CsvTab", {"--csv", "-s", "\\t"},
+                   "library\tbook\ttitle\tDune\r\nlibrary\tbook\tnote\t\r\n"
+                   "library\t#comment\tend\r\n"},
+        OptionCase{"CsvAndAttributesUtf8", {"--csv", "--attributes", "-s", "#", "-e", "utf-8"},
+                   "library#book#@id#7\r\nlibrary#book#title#Dune\r\nlibrary#book#note#\r\n"
+                   "library#\"#comment\"#end\r\n"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Encoding, Windows1252ByDefaultAndUtf8OnRequest) {
@@ -172,7 +186,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"EmptyExtension", {"--ext=", "."}, "--ext"},
         UsageCase{"FilesFromMissing", {"--files-from", "list.txt"}, "list.txt"},
         UsageCase{"FilesFromFolder", {"--files-from", "."}, "Is a directory"},
-        UsageCase{"NullWithoutFilesFrom", {"-0", "a.xml"}, "--files-from"}),
+        UsageCase{"NullWithoutFilesFrom", {"-0", "a.xml"}, "--files-from"},
+        UsageCase{"CsvWithEmptySeparator", {"--csv", "--separator=", "a.xml"}, "--csv needs a separator"},
+        UsageCase{"CsvWithTwoCharacters", {"--csv", "-s", ", ", "a.xml"}, "--csv needs a separator"},
+        UsageCase{"CsvWithQuote", {"-s", "\"", "--csv", "a.xml"}, "--csv needs a separator"},
+        UsageCase{"CsvWithLineFeed", {"--csv", "-s", "\n", "a.xml"}, "--csv needs a separator"},
+        UsageCase{"CsvWithCarriageReturn", {"--csv", "-s", "\r", "a.xml"}, "--csv needs a separator"},
+        UsageCase{"CsvWithBrokenCharacter", {"--csv", "-s", "\xE2\x82", "a.xml"}, "--csv needs a separator"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Help, PrintsTheUsageOnStandardOutput) {
@@ -182,7 +202,7 @@ TEST(Help, PrintsTheUsageOnStandardOutput) {
     EXPECT_EQ(run.out.rfind("Usage: tessaline-convert [OPTIONS] PATH...\n", 0), 0u) << run.out;
     for (const char* option : {"--output", "--separator", "--no-tags", "--no-data",
                                "--encoding", "--ext", "--stdout", "--jobs", "--files-from",
-                               "--null", "--quiet", "--sync", "--version"})
+                               "--null", "--attributes", "--csv", "--quiet", "--sync", "--version"})
       EXPECT_NE(run.out.find(option), std::string::npos) << option;
     EXPECT_EQ(run.err, "");
   }

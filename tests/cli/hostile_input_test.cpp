@@ -223,5 +223,30 @@ TEST_F(CliFaults, KilledInTheMiddleOfALargeFile) {
   fs::remove(input);
 }
 
+// With --attributes, entities in attribute values are expanded, and what they produce
+// is bounded as in content: a big entity referenced in many attributes is refused, in
+// bounded memory, leaving nothing behind. Without the option they are never expanded.
+TEST(CliAttributes, EntityBlowupInAttributeValuesIsRefused) {
+  TempTree tree;
+  HostileFolder folder(tree);
+  const std::string input = folder.In("attributes.xml");
+  WriteRepeated(input, "<!DOCTYPE r [<!ENTITY big \"" + std::string(1 << 20, 'q') + "\">]>\n<r>",
+                "<e a='&big;&big;&big;&big;' b='&big;&big;&big;&big;'/>", 100000, "</r>\n");
+
+  const ChildOutcome refused = Convert({"--attributes", "-o", folder.Out(), input});
+  ExpectEnded(refused);
+  EXPECT_EQ(refused.exitCode, 1) << refused.err;
+  EXPECT_NE(refused.err.find(input + ":"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find(": Detected an entity reference loop or an excessive entity expansion"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(FolderNames(folder.Out()), std::vector<std::string>{});
+
+  const ChildOutcome plain = Convert({"-o", folder.Out(), input});
+  ExpectEnded(plain);
+  EXPECT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(ResultIsRepeated("", "r,e,\r\n", 100000, "")(folder.Out() + "/attributes.txt"), "");
+}
+
 }  // namespace
 }  // namespace tessaline::testing
