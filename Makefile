@@ -1,10 +1,10 @@
-# The front door: make run | make test | make build | make bench
+# The front door: make run | make test | make build | make package | make bench
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 WINDOWS_BUILD ?= build-windows
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-sanitize windows test-windows run bench clean
+.PHONY: all deps build test test-sanitize windows test-windows run package bench clean
 
 all: build
 
@@ -48,6 +48,10 @@ test-windows: windows
 
 run: build
 	scripts/run-desktop $(BUILD)
+
+# The Debian package: $(BUILD)/tessaline_VERSION_ARCH.deb
+package: build
+	cd $(BUILD) && cpack
 
 bench: build
 	@scripts/install-deps --bench

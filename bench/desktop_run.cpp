@@ -5,6 +5,8 @@
 //   desktop_run --make-corpus FOLDER COUNT   writes COUNT files of about 2 KB
 //   desktop_run CORPUS OUTPUT                converts every file of CORPUS into the
 //                                            empty folder OUTPUT; prints the seconds
+//                                            of the whole run and of its last part,
+//                                            the save to disk
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +24,7 @@
 
 #include "filelist/file_list_view.h"
 #include "ui/form1.h"
+#include "ui/progress_bar.h"
 #include "ui/scripted_dialogs.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +54,26 @@ int MakeCorpus(const fs::path& folder, int count) {
   }
   return 0;
 }
+
+// Notes when the run starts saving its results to disk: the hourglass is shown again
+// right after the bar says so.
+class SaveWatch final : public QObject {
+ public:
+  explicit SaveWatch(tessaline::Form1& window) : window_(window) { window.installEventFilter(this); }
+  std::chrono::steady_clock::time_point started{};
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::CursorChange && window_.IsBusy() &&
+        window_.ProgressBar1()->text() == QString::fromUtf8("Saving to disk\u2026")) {
+      started = std::chrono::steady_clock::now();
+    }
+    return false;
+  }
+
+ private:
+  tessaline::Form1& window_;
+};
 
 }  // namespace
 
@@ -86,9 +109,13 @@ int main(int argc, char* argv[]) {
   window.show();
   QApplication::processEvents();
 
+  SaveWatch save(window);
   const auto start = std::chrono::steady_clock::now();
   window.PushButton2_Click();
-  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  const auto end = std::chrono::steady_clock::now();
+  const std::chrono::duration<double> seconds = end - start;
+  std::chrono::duration<double> saving{0};  // a run that wrote nothing saves nothing
+  if (save.started != std::chrono::steady_clock::time_point{}) saving = end - save.started;
 
   const auto messages = dialogs.Messages();
   std::size_t results = 0;
@@ -99,6 +126,6 @@ int main(int argc, char* argv[]) {
     for (const auto& box : messages) std::fprintf(stderr, "  %s\n", box.text.toLocal8Bit().constData());
     return 1;
   }
-  std::printf("%.3f\n", seconds.count());
+  std::printf("%.3f %.3f\n", seconds.count(), saving.count());
   return 0;
 }

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the reader and the flattening walk. The first bytes choose
 // the options: [flags] [piece size] [separator length] [separator bytes...] document.
-// Flag 8 walks the pieces on the second thread, as a big file is.
+// Flag 8 walks the pieces on the second thread, as a big file is; flag 16 converts
+// attributes too, flag 32 quotes fields as CSV.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tessaline::FlattenOptions options;
   options.KeepTags = (flags & 1) != 0;
   options.KeepData = (flags & 2) != 0;
+  options.Attributes = (flags & 16) != 0;
+  // Quoting takes a separator of one byte here.
+  options.Csv = (flags & 32) != 0 && separatorLength == 1 && data[3] != '"' && data[3] != '\r' &&
+                data[3] != '\n' && data[3] < 0x80;
   options.Separator.assign(reinterpret_cast<const char*>(data + 3), separatorLength);
   const std::string_view document(reinterpret_cast<const char*>(data + 3 + separatorLength),
                                   size - 3 - separatorLength);

@@ -44,6 +44,18 @@ std::vector<std::string> SplitEmptyValues(int argc, const char* const* argv) {
 
 unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
+// One character (one UTF-8 sequence) other than a double quote, CR or LF.
+bool IsCsvSeparator(std::string_view separator) {
+  if (separator.empty()) return false;
+  const auto lead = static_cast<unsigned char>(separator[0]);
+  const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length != separator.size()) return false;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((static_cast<unsigned char>(separator[i]) & 0xC0) != 0x80) return false;
+  }
+  return separator != "\"" && separator != "\r" && separator != "\n";
+}
+
 }  // namespace
 
 std::string UsageErrorText(const std::string& message) {
@@ -68,11 +80,27 @@ std::string UsageText() {
          "      --stdout            write results to standard output, in input order, instead of files\n"
          "  -j, --jobs N            files converted at once (default: the number of processors)\n"
          "      --files-from FILE   more PATHs, one per line (\"-\" for standard input)\n"
+         "  -0, --null              --files-from entries end with NUL instead of a line end\n"
+         "      --attributes        attributes as lines too, as if each were a child \"@NAME\"\n"
+         "                          holding its value as text, before the element's content\n"
+         "      --csv               quote fields as RFC 4180 (one-character separator)\n"
+         "      --sync              flush the results' file systems to disk before exiting\n"
+         "                          (off by default, as for cp: the system writes them soon)\n"
          "  -q, --quiet             no progress display\n"
          "  -h, --help / --version\n"
          "\n"
+         "--attributes: the name as written (@id, @xml:lang); namespace declarations and\n"
+         "defaults from a document type are left out; the value is the parser's, normalized.\n"
+         "An element with attributes has children then: <note id=\"1\"/> gives the line\n"
+         "PATH,note,@id,1 instead of PATH,note, and its attributes shape the tag path as\n"
+         "elements do.\n"
+         "--csv: a path part or data that holds the separator, a double quote, CR or LF is\n"
+         "written in double quotes, inner quotes doubled; so is data longer than 256 KiB. A\n"
+         "line whose only field is empty reads \"\". Lines still end in CR LF.\n"
+         "\n"
          "Exit status: 0 every file converted, 1 at least one failed, 2 usage error\n"
-         "(no PATH, an unknown option or value, an output folder that does not exist).\n";
+         "(no PATH, an unknown option or value, an output folder that does not exist,\n"
+         "--csv with a separator that is not one character).\n";
 }
 
 std::string DecodeSeparator(std::string_view typed) {
@@ -105,6 +133,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
   std::string extension;
   bool noTags = false;
   bool noData = false;
+  bool attributes = false;
+  bool csv = false;
   bool help = false;
   bool version = false;
   unsigned jobs = 0;
@@ -125,8 +155,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
   auto* ext = app.add_option("--ext", extension);
   app.add_flag("--stdout", cl.toStdout)->excludes(output);
   app.add_option("-j,--jobs", jobs)->check(CLI::Range(1u, 1024u));
-  app.add_option("--files-from", cl.filesFrom);
+  auto* filesFrom = app.add_option("--files-from", cl.filesFrom);
+  app.add_flag("-0,--null", cl.filesFromNull)->needs(filesFrom);
+  app.add_flag("--attributes", attributes);
+  app.add_flag("--csv", csv);
   app.add_flag("-q,--quiet", cl.quiet);
+  app.add_flag("--sync", cl.sync);
   app.add_option("PATH", cl.paths);
 
   try {
@@ -165,6 +199,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
   cl.flatten.KeepTags = !noTags;
   cl.flatten.KeepData = !noData;
   cl.flatten.Separator = DecodeSeparator(separatorTyped);
+  cl.flatten.Attributes = attributes;
+  cl.flatten.Csv = csv;
+  if (csv && !IsCsvSeparator(cl.flatten.Separator)) {
+    parsed.exitCode = UsageError(err, "--csv needs a separator of one character other than a double quote, CR or LF");
+    return parsed;
+  }
   cl.encoding = encodingName == "utf-8"          ? OutputEncoding::Utf8
                 : encodingName == "windows-1252" ? OutputEncoding::Windows1252
                                                  : OutputEncoding::SystemCodePage;

@@ -13,6 +13,7 @@ namespace tessaline {
 struct CommandLine {
   std::vector<std::string> paths;  // PATH arguments, in the order given
   std::string filesFrom;           // --files-from FILE ("-" for standard input); empty: none
+  bool filesFromNull = false;      // -0: --files-from entries end with NUL, not a line end
   std::string outputFolder;        // -o DIR; empty: beside each source
   FlattenOptions flatten;
   OutputEncoding encoding = OutputEncoding::SystemCodePage;
@@ -20,6 +21,7 @@ struct CommandLine {
   bool toStdout = false;
   unsigned jobs = 1;
   bool quiet = false;
+  bool sync = false;               // flush the results' file systems before the exit
 };
 
 // Exit statuses of the tool.

@@ -44,8 +44,11 @@ int RunConvertCommand(int argc, const char* const* argv) {
         RunToStdout(PlanToStdout(std::move(inputs.files)), commandLine, reporter, kStandardOutput);
     failures += outcome.failures;
   } else {
+    std::vector<std::string> written;
     failures += RunToFiles(PlanToFiles(std::move(inputs.files), commandLine.outputFolder),
-                           commandLine, reporter);
+                           commandLine, reporter, commandLine.sync ? &written : nullptr);
+    // With --sync, exit status 0 means the results are on the disk.
+    if (commandLine.sync && !StopFlag()) failures += FlushResults(written, reporter);
   }
   reporter.Close();
   EndIfInterrupted();

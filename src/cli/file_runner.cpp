@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "cli/interruption.h"
 #include "conversion/convert_file.h"
+#include "platform/disk_flush.h"
 
 namespace tessaline {
 
-int RunToFiles(const JobPlan& plan, const CommandLine& commandLine, Reporter& reporter) {
+int RunToFiles(const JobPlan& plan, const CommandLine& commandLine, Reporter& reporter,
+               std::vector<std::string>* written) {
   std::atomic<std::size_t> nextChain{0};
   std::atomic<int> failures{0};
+  std::mutex writtenMutex;
 
   std::atomic<bool>& stop = StopFlag();
 
@@ -28,6 +32,9 @@ int RunToFiles(const JobPlan& plan, const CommandLine& commandLine, Reporter& re
         if (!result.Ok()) {
           reporter.Line(FailureLine(job.input, job.result, result));
           ++failures;
+        } else if (written != nullptr) {
+          const std::lock_guard lock(writtenMutex);
+          written->push_back(job.result);
         }
         reporter.Finished();
       }
@@ -44,6 +51,13 @@ int RunToFiles(const JobPlan& plan, const CommandLine& commandLine, Reporter& re
     for (std::size_t i = 0; i < workers; ++i) threads.emplace_back(work);
   }
   return failures;
+}
+
+int FlushResults(const std::vector<std::string>& written, Reporter& reporter) {
+  const std::vector<FlushFailure> failures = FlushFileSystems(written);
+  for (const FlushFailure& failure : failures)
+    reporter.Line(failure.folder + ": cannot flush to disk: " + failure.reason);
+  return static_cast<int>(failures.size());
 }
 
 }  // namespace tessaline

@@ -11,6 +11,11 @@
 namespace tessaline {
 namespace {
 
+// A collected folder as the user wrote it: without the separator the scan appended.
+std::string ShownFolder(const std::string& folder) {
+  return CollapseBackslashes(folder.substr(0, folder.size() - 1), kNativeStyle);
+}
+
 void AddPathArgument(const std::string& typed, const CommandLine& commandLine,
                      Reporter& reporter, InputList& inputs) {
   const std::string path = WithNativeSeparators(typed);
@@ -18,20 +23,30 @@ void AddPathArgument(const std::string& typed, const CommandLine& commandLine,
     inputs.files.push_back(path);
     return;
   }
+  // A folder that can't be listed is a failure: a script must not take a tree it
+  // could not read for a converted one.
   ScanFolderTree(
       path, commandLine.pattern, [&](const std::string& file) { inputs.files.push_back(file); },
       {},
       [&](int, const std::string& description) {
         reporter.Line(path + ": " + description);
         ++inputs.failures;
+      },
+      {},
+      [&](const std::string& folder, const std::string& description) {
+        reporter.Line(ShownFolder(folder) + ": cannot list folder: " + description);
+        ++inputs.failures;
       });
 }
 
+// Line ends: LF, with a CR before it dropped. NUL ends (-0): the entry as it stands,
+// since a file name may hold CR, LF or anything else but NUL.
 void ReadPathLines(std::istream& in, const CommandLine& commandLine, Reporter& reporter,
                    InputList& inputs) {
+  const char end = commandLine.filesFromNull ? '\0' : '\n';
   std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  while (std::getline(in, line, end)) {
+    if (!commandLine.filesFromNull && !line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
     AddPathArgument(line, commandLine, reporter, inputs);
   }

@@ -17,7 +17,7 @@ struct InputList {
 };
 
 // PATH arguments first, then the --files-from lines (one PATH a line, CR LF accepted,
-// empty lines skipped). A file PATH is kept as given; a folder PATH is scanned with
+// empty lines skipped; with -0 one PATH per NUL-ended entry, empty entries skipped). A file PATH is kept as given; a folder PATH is scanned with
 // the command line's pattern.
 InputList CollectInputs(const CommandLine& commandLine, Reporter& reporter);
 

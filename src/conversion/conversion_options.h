@@ -12,6 +12,12 @@ struct FlattenOptions {
   bool KeepTags = true;        // "Keep <tags>"
   bool KeepData = true;        // "Keep data (between tags)"
   std::string Separator = ","; // between path parts and between tag and data; may be empty
+  // Each attribute as if it were a first child element "@NAME" holding its value as
+  // one text node (the command-line tool's --attributes).
+  bool Attributes = false;
+  // Fields that hold the separator, a double quote, CR or LF are quoted as in RFC 4180
+  // (--csv); the separator is then one character.
+  bool Csv = false;
 };
 
 // The whole record the desktop program samples from its controls.

@@ -29,13 +29,17 @@ ConvertResult ParseFailure(const ParseError& error) {
 std::size_t FileSize(const InputFile& input) { return static_cast<std::size_t>(input.Size()); }
 
 // Feeds the whole file to the reader. Returns false with result set when reading,
-// parsing or the caller stopped it.
+// parsing or the caller stopped it, or when more than limit bytes arrived.
 bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* cancel, std::size_t pieceSize,
-               ConvertResult& result) {
+               std::uintmax_t limit, ConvertResult& result) {
   // A small file gets a buffer of its own size (one byte more, so the first read
   // sees the end): a fresh 1 MiB buffer per file costs more than a small file's parse.
   const std::size_t size = FileSize(input);
-  const std::size_t bufferSize = std::min(size + 1, pieceSize);
+  if (size > limit) {
+    result = Failure(ConvertStatus::OverLimit, "The file is larger than allowed here");
+    return false;
+  }
+  std::size_t bufferSize = std::min(size + 1, pieceSize);
   // A file of several pieces is read on a thread of its own, a piece ahead.
   std::unique_ptr<ReadAhead> ahead;
   std::unique_ptr<char[]> buffer;
@@ -67,11 +71,21 @@ bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* can
     }
     if (piece.empty()) break;
     total += piece.size();
+    if (total > limit) {
+      result = Failure(ConvertStatus::OverLimit, "The file is larger than allowed here");
+      return false;
+    }
     // A short read that brings the file to its size is its end; no read for the 0.
     atEnd = ahead == nullptr && piece.size() < bufferSize && total == size;
     if (!reader.Feed(piece.data(), piece.size())) {
       result = ParseFailure(reader.Error());
       return false;
+    }
+    // A file that has grown since its size was taken is read on in whole pieces, not
+    // in pieces of its old size.
+    if (ahead == nullptr && total > size && bufferSize < pieceSize) {
+      bufferSize = static_cast<std::size_t>(std::min<std::uintmax_t>(pieceSize, limit));
+      buffer.reset(new char[bufferSize]);
     }
   }
   if (!reader.Finish()) {
@@ -85,13 +99,13 @@ bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* can
 // document is walked on a second thread while the parser reads on; a small one is done
 // sooner without starting one. Returns what parse returns.
 template <class Parse>
-bool Flatten(std::size_t size, std::size_t walkThreadAbove, ConvertToCSV& walk, Parse parse) {
+bool Flatten(std::size_t size, std::size_t walkThreadAbove, ConvertToCSV& walk, bool attributes, Parse parse) {
   if (size <= walkThreadAbove) {
-    XmlReader reader(walk);
+    XmlReader reader(walk, attributes);
     return parse(reader);
   }
   WalkThread walkThread(walk);
-  XmlReader reader(walkThread);
+  XmlReader reader(walkThread, attributes);
   if (!parse(reader)) {
     walkThread.Stop();
     return false;
@@ -102,18 +116,18 @@ bool Flatten(std::size_t size, std::size_t walkThreadAbove, ConvertToCSV& walk, 
 
 // Parses the file into the walk, a piece at a time. Returns false with result set as
 // ParseFile does.
-bool FlattenFile(InputFile& input, ConvertToCSV& walk, const std::atomic<bool>* cancel, std::size_t pieceSize,
-                 ConvertResult& result) {
+bool FlattenFile(InputFile& input, ConvertToCSV& walk, bool attributes, const std::atomic<bool>* cancel,
+                 std::size_t pieceSize, std::uintmax_t limit, ConvertResult& result) {
   if (pieceSize == 0) pieceSize = 1;
-  return Flatten(FileSize(input), pieceSize, walk,
-                 [&](XmlReader& reader) { return ParseFile(input, reader, cancel, pieceSize, result); });
+  return Flatten(FileSize(input), pieceSize, walk, attributes,
+                 [&](XmlReader& reader) { return ParseFile(input, reader, cancel, pieceSize, limit, result); });
 }
 
 }  // namespace
 
 ConvertResult ConvertFile(const std::string& inputPath, const std::string& outputPath,
                           const FlattenOptions& options, OutputEncoding encoding,
-                          const std::atomic<bool>* cancel, std::size_t pieceSize) {
+                          const std::atomic<bool>* cancel, std::size_t pieceSize, std::uintmax_t inputLimit) {
   InputFile input;
   if (!input.Open(inputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
 
@@ -123,7 +137,7 @@ ConvertResult ConvertFile(const std::string& inputPath, const std::string& outpu
   writer.Open();
   ConvertToCSV walk(options, writer);
   ConvertResult result;
-  if (!FlattenFile(input, walk, cancel, pieceSize, result)) {
+  if (!FlattenFile(input, walk, options.Attributes, cancel, pieceSize, inputLimit, result)) {
     writer.Abandon();
     return result;
   }
@@ -143,7 +157,7 @@ ConvertResult ConvertFileToText(const std::string& inputPath, const FlattenOptio
   EncodingStringSink sink(encoding, text);
   ConvertToCSV walk(options, sink);
   ConvertResult result;
-  if (!FlattenFile(input, walk, nullptr, pieceSize, result)) {
+  if (!FlattenFile(input, walk, options.Attributes, nullptr, pieceSize, kNoInputLimit, result)) {
     text.clear();
     return result;
   }
@@ -162,7 +176,7 @@ ConvertResult ConvertBuffer(std::string_view document, const FlattenOptions& opt
   StringSink sink(text);
   ConvertToCSV walk(options, sink);
   ParseError error;
-  const bool ok = Flatten(document.size(), walkThreadAbove, walk, [&](XmlReader& reader) {
+  const bool ok = Flatten(document.size(), walkThreadAbove, walk, options.Attributes, [&](XmlReader& reader) {
     bool fed = true;
     for (std::size_t at = 0; fed && at < document.size(); at += chunkSize) {
       fed = reader.Feed(document.data() + at, std::min(chunkSize, document.size() - at));

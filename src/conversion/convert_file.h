@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,7 @@ enum class ConvertStatus {
   ParseFailed,  // the input could not be read or is not well-formed; nothing written
   WriteFailed,  // the result could not be written; an existing result is untouched
   Cancelled,    // stopped on request; nothing written
+  OverLimit,    // more of the input arrived than the caller allowed; nothing written
 };
 
 struct ConvertResult {
@@ -33,11 +36,15 @@ inline constexpr std::size_t kPieceSize = 1 << 20;
 
 // Parses, flattens and writes one file. The result is written to a temporary file in
 // the output's folder and given the name outputPath only when everything succeeded.
-// cancel, when given, is polled between chunks of input.
+// cancel, when given, is polled between chunks of input. Reading stops as soon as more
+// than inputLimit bytes have arrived (OverLimit), whatever size the file had when it
+// was looked at: a file may grow while it is read.
+inline constexpr std::uintmax_t kNoInputLimit = std::numeric_limits<std::uintmax_t>::max();
 ConvertResult ConvertFile(const std::string& inputPath, const std::string& outputPath,
                           const FlattenOptions& options,
                           OutputEncoding encoding = OutputEncoding::SystemCodePage,
-                          const std::atomic<bool>* cancel = nullptr, std::size_t pieceSize = kPieceSize);
+                          const std::atomic<bool>* cancel = nullptr, std::size_t pieceSize = kPieceSize,
+                          std::uintmax_t inputLimit = kNoInputLimit);
 
 // Parses and flattens one file into memory, encoded as asked (standard output, tests).
 ConvertResult ConvertFileToText(const std::string& inputPath, const FlattenOptions& options,

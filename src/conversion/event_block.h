@@ -35,6 +35,10 @@ enum class EventOp : char {
   EndLeaf,
   DefineName,         // a name and its number, the next in the NameTable
   StartNamedElement,  // followed by the SpaceRule and a name's number
+  StartAttribute,
+  StartNamedAttribute,  // as StartNamedElement, its detail byte unused
+  AttributeData,
+  EndAttribute,
 };
 
 // The element names defined so far, in order of their numbers: a document uses few
@@ -158,9 +162,18 @@ void ReplayEvents(const EventBlock& block, Handler& handler, NameTable& names) {
         handler.StartElement(names[number], static_cast<SpaceRule>(extra));
         break;
       }
+      case EventOp::StartNamedAttribute: {
+        ++at;
+        NameTable::Number number;
+        std::memcpy(&number, at, sizeof number);
+        at += sizeof number;
+        handler.StartAttribute(names[number]);
+        break;
+      }
       case EventOp::StartElement:
       case EventOp::DefineName:
-      case EventOp::BeginLeaf: {
+      case EventOp::BeginLeaf:
+      case EventOp::StartAttribute: {
         const auto extra = *at++;
         const std::size_t prefixSize = length();
         const std::size_t localSize = length();
@@ -170,6 +183,8 @@ void ReplayEvents(const EventBlock& block, Handler& handler, NameTable& names) {
           handler.StartElement(name, static_cast<SpaceRule>(extra));
         } else if (op == EventOp::DefineName) {
           names.Add(name);
+        } else if (op == EventOp::StartAttribute) {
+          handler.StartAttribute(name);
         } else {
           handler.BeginLeaf(name);
         }
@@ -192,6 +207,12 @@ void ReplayEvents(const EventBlock& block, Handler& handler, NameTable& names) {
         break;
       case EventOp::EndLeaf:
         handler.EndLeaf();
+        break;
+      case EventOp::AttributeData:
+        handler.AttributeData(text(length()));
+        break;
+      case EventOp::EndAttribute:
+        handler.EndAttribute();
         break;
     }
   }

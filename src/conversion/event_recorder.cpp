@@ -16,10 +16,10 @@ void EventRecorder::DataInPieces(EventOp op, std::string_view data) {
   } while (!data.empty());
 }
 
-void EventRecorder::StartUnnumbered(const char* prefix, const char* local, SpaceRule space) {
+void EventRecorder::StartUnnumbered(EventOp op, const char* prefix, const char* local, SpaceRule space) {
   const QualifiedName name = MeasuredName(prefix, local);
   if (Room(EventBlockWriter::NameSize(name))) {
-    EventBlockWriter::Name(block_, EventOp::StartElement, name, static_cast<char>(space));
+    EventBlockWriter::Name(block_, op, name, static_cast<char>(space));
   }
 }
 

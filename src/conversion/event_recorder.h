@@ -26,7 +26,7 @@ class EventRecorder {
   void StartElement(const char* prefix, const char* local, SpaceRule space, bool interned) {
     const std::size_t number = interned ? NumberOf(prefix, local) : kNoNumber;
     if (number == kNoNumber) {
-      StartUnnumbered(prefix, local, space);
+      StartUnnumbered(EventOp::StartElement, prefix, local, space);
     } else if (Room(EventBlockWriter::kNumberedSize)) {
       EventBlockWriter::Numbered(block_, EventOp::StartNamedElement, number, static_cast<char>(space));
     }
@@ -40,6 +40,31 @@ class EventRecorder {
   }
   void LeafData(std::string_view value) { Data(EventOp::LeafData, value); }
   void EndLeaf() { Op(EventOp::EndLeaf); }
+  void StartAttribute(const char* prefix, const char* local, bool interned) {
+    const std::size_t number = interned ? NumberOf(prefix, local) : kNoNumber;
+    if (number == kNoNumber) {
+      StartUnnumbered(EventOp::StartAttribute, prefix, local, SpaceRule::Inherit);
+    } else if (Room(EventBlockWriter::kNumberedSize)) {
+      EventBlockWriter::Numbered(block_, EventOp::StartNamedAttribute, number, 0);
+    }
+  }
+  void AttributeData(std::string_view value) { Data(EventOp::AttributeData, value); }
+  void EndAttribute() { Op(EventOp::EndAttribute); }
+  // Attribute-heavy documents have several per element: the usual one, a numbered name
+  // and a short value, is written with one look at the room left.
+  void Attribute(const char* prefix, const char* local, bool interned, std::string_view value) {
+    const std::size_t number = interned ? NumberOf(prefix, local) : kNoNumber;
+    const std::size_t size = EventBlockWriter::kNumberedSize + EventBlockWriter::kDataHeader + value.size() + 1;
+    if (number != kNoNumber && block_.bytes.size() - block_.used >= size) [[likely]] {
+      EventBlockWriter::Numbered(block_, EventOp::StartNamedAttribute, number, 0);
+      EventBlockWriter::Data(block_, EventOp::AttributeData, value);
+      EventBlockWriter::Op(block_, EventOp::EndAttribute);
+      return;
+    }
+    StartAttribute(prefix, local, interned);
+    AttributeData(value);
+    EndAttribute();
+  }
 
  protected:
   // Hands block_ over when it holds events and puts an empty block of at least size
@@ -64,7 +89,7 @@ class EventRecorder {
     }
   }
   void DataInPieces(EventOp op, std::string_view data);
-  void StartUnnumbered(const char* prefix, const char* local, SpaceRule space);
+  void StartUnnumbered(EventOp op, const char* prefix, const char* local, SpaceRule space);
 
   // The number of an interned name, found by the addresses of the parser's copy;
   // a name not seen before is defined first. kNoNumber when the name is to be sent

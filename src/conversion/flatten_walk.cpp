@@ -9,6 +9,9 @@ constexpr std::string_view kLineEnd = "\r\n";
 // Text values lose every literal "&#13;" (an escaped carriage return written as text).
 constexpr std::string_view kLiteralCr = "&#13;";
 constexpr std::size_t kFlushSize = 256 * 1024;
+// A data field that grows longer than this is quoted whatever it holds, so that it
+// streams on instead of waiting in memory for a character that would need quotes.
+constexpr std::size_t kLongestPlainField = kFlushSize;
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -18,18 +21,91 @@ ConvertToCSV::ConvertToCSV(const FlattenOptions& options, TextSink& sink)
     : keepTags_(options.KeepTags),
       keepData_(options.KeepData),
       separator_(options.Separator),
-      sink_(sink) {
+      sink_(sink),
+      csv_(options.Csv) {
+  if (csv_) {
+    csvSpecials_ = "\"\r\n";
+    if (separator_.size() == 1) csvSpecials_ += separator_;
+  }
   for (std::size_t k = 1; k < separator_.size(); ++k) {
     if (separator_.compare(0, k, separator_, separator_.size() - k, k) == 0) separatorOverlaps_ = true;
   }
 }
 
 void ConvertToCSV::AppendName(std::string& to, QualifiedName name) {
+  const std::size_t start = to.size();
   if (!name.prefix.empty()) {
     to.append(name.prefix);
     to.push_back(':');
   }
   to.append(name.local);
+  if (csv_ && NeedsQuotes(std::string_view(to).substr(start))) {
+    std::string quoted = "\"";
+    for (std::size_t i = start; i < to.size(); ++i) {
+      quoted.push_back(to[i]);
+      if (to[i] == '"') quoted.push_back('"');
+    }
+    quoted.push_back('"');
+    to.replace(start, std::string::npos, quoted);
+  }
+}
+
+bool ConvertToCSV::NeedsQuotes(std::string_view field) const {
+  if (field.find_first_of(csvSpecials_) != std::string_view::npos) return true;
+  return separator_.size() > 1 && field.find(separator_) != std::string_view::npos;
+}
+
+void ConvertToCSV::OpenField() {
+  if (!csv_) return;
+  fieldStart_ = out_.size();
+  fieldQuoted_ = false;
+}
+
+// The open field grew in out_ from `from` on.
+void ConvertToCSV::CheckField(std::size_t from) {
+  if (!csv_ || from == out_.size()) return;
+  if (fieldQuoted_) {
+    DoubleQuotes(from);
+    return;
+  }
+  // A separator of several bytes may have been cut between two pieces.
+  const std::size_t back = separator_.size() - 1;
+  const std::size_t scanFrom = from - fieldStart_ > back ? from - back : fieldStart_;
+  if (NeedsQuotes(std::string_view(out_).substr(scanFrom)) || out_.size() - fieldStart_ > kLongestPlainField) {
+    QuoteField();
+  }
+}
+
+void ConvertToCSV::QuoteField() {
+  out_.insert(fieldStart_, 1, '"');
+  fieldQuoted_ = true;
+  DoubleQuotes(fieldStart_ + 1);
+}
+
+void ConvertToCSV::DoubleQuotes(std::size_t from) {
+  const std::size_t first = out_.find('"', from);
+  if (first == std::string::npos) return;
+  std::string tail;
+  tail.reserve(out_.size() - first + 8);
+  for (std::size_t i = first; i < out_.size(); ++i) {
+    tail.push_back(out_[i]);
+    if (out_[i] == '"') tail.push_back('"');
+  }
+  out_.resize(first);
+  out_.append(tail);
+}
+
+// A line whose only field is empty gets it as "", so that a reader finds one empty
+// field there rather than a blank line.
+void ConvertToCSV::CloseField(bool onlyField) {
+  if (!csv_) return;
+  if (fieldQuoted_) {
+    out_.push_back('"');
+  } else if (onlyField && out_.size() == fieldStart_) {
+    out_.append("\"\"");
+  }
+  fieldStart_ = kNoField;
+  fieldQuoted_ = false;
 }
 
 void ConvertToCSV::StartParent(QualifiedName name) {
@@ -56,6 +132,10 @@ void ConvertToCSV::EndParent() {
 // all parts but the last, joined again. A path without a separator stays as it is.
 void ConvertToCSV::TrimTagPath() {
   if (separator_.empty()) return;
+  if (csv_) {
+    TrimQuotedTagPath();
+    return;
+  }
   if (!separatorOverlaps_) {
     const std::size_t at =
         separator_.size() == 1 ? tagPath_.rfind(separator_[0]) : tagPath_.rfind(separator_);
@@ -73,6 +153,23 @@ void ConvertToCSV::TrimTagPath() {
   if (last != std::string::npos) tagPath_.resize(last);
 }
 
+// With --csv the path is a record of fields, names that hold the separator quoted; the
+// trim splits it where a reader would, at the separators outside quotes, and so takes
+// off exactly the name the element added.
+void ConvertToCSV::TrimQuotedTagPath() {
+  std::size_t last = std::string::npos;
+  bool quoted = false;
+  for (std::size_t i = 0; i < tagPath_.size(); ++i) {
+    if (tagPath_[i] == '"') {
+      quoted = !quoted;
+    } else if (!quoted && tagPath_.compare(i, separator_.size(), separator_) == 0) {
+      last = i;
+      i += separator_.size() - 1;
+    }
+  }
+  if (last != std::string::npos) tagPath_.resize(last);
+}
+
 void ConvertToCSV::BeginLeaf(QualifiedName name) {
   // A root without children has no parent loop to report it.
   if (depth_ == 0) {
@@ -84,11 +181,14 @@ void ConvertToCSV::BeginLeaf(QualifiedName name) {
   out_.append(separator_);
   AppendName(out_, name);
   out_.append(separator_);
+  OpenField();
 }
 
 void ConvertToCSV::LeafData(std::string_view value) {
   if (skippingLeaf_ || !keepData_) return;
+  const std::size_t from = out_.size();
   out_.append(value);
+  CheckField(from);
   MaybeFlush();
 }
 
@@ -98,6 +198,7 @@ void ConvertToCSV::EndLeaf() {
     return;
   }
   if (!keepData_) return;
+  CloseField(false);
   out_.append(kLineEnd);
   MaybeFlush();
 }
@@ -108,11 +209,14 @@ void ConvertToCSV::BeginText() {
     out_.append(tagPath_);
     out_.append(separator_);
   }
+  if (keepData_) OpenField();
 }
 
 void ConvertToCSV::TextData(std::string_view text) {
   if (!keepData_) return;
+  const std::size_t from = out_.size();
   AppendWithoutCr(text);
+  CheckField(from);
   MaybeFlush();
 }
 
@@ -162,8 +266,11 @@ void ConvertToCSV::AppendWithoutCr(std::string_view text) {
 
 void ConvertToCSV::EndText() {
   if (keepData_) {
+    const std::size_t from = out_.size();
     if (pendingCr_ > 0) out_.append(kLiteralCr.substr(0, pendingCr_));
     pendingCr_ = 0;
+    CheckField(from);
+    CloseField(!keepTags_);
     out_.append(kLineEnd);
   }
   // A line that ends in the separator (tags kept, data not) loses it; an empty
@@ -188,12 +295,15 @@ void ConvertToCSV::Flush(bool all) {
   if (!all) {
     if (cut <= separator_.size()) return;
     cut -= separator_.size();
+    // A data field that may still get its opening quote stays.
+    if (fieldStart_ != kNoField && !fieldQuoted_ && fieldStart_ < cut) cut = fieldStart_;
     // Never split a character: the sink encodes what it gets.
     while (cut > 0 && IsContinuationByte(out_[cut])) --cut;
     if (cut == 0) return;
   }
   sink_.Write(std::string_view(out_.data(), cut));
   out_.erase(0, cut);
+  if (fieldStart_ != kNoField) fieldStart_ = fieldStart_ > cut ? fieldStart_ - cut : 0;
 }
 
 void ConvertToCSV::Finish() {

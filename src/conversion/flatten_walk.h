@@ -48,6 +48,13 @@ class ConvertToCSV final : public XmlEventHandler {
   void AppendName(std::string& to, QualifiedName name);
   void AppendWithoutCr(std::string_view text);
   void TrimTagPath();
+  void TrimQuotedTagPath();
+  bool NeedsQuotes(std::string_view field) const;
+  void OpenField();
+  void CheckField(std::size_t from);
+  void QuoteField();
+  void DoubleQuotes(std::size_t from);
+  void CloseField(bool onlyField);
   void MaybeFlush();
   void Flush(bool all);
 
@@ -58,6 +65,17 @@ class ConvertToCSV final : public XmlEventHandler {
   // the left is simply its last occurrence.
   bool separatorOverlaps_ = false;
   TextSink& sink_;
+
+  // RFC 4180 fields: names are quoted as they join the path or a line, data as it
+  // streams. csvSpecials_: the bytes that make a field quoted (a quote, CR, LF, and the
+  // separator when it is one byte; a longer one is looked for whole).
+  bool csv_;
+  std::string csvSpecials_;
+  // The data field being written: where it starts in out_ (nothing before it there is
+  // handed on while it may still need its opening quote), and whether it is quoted.
+  static constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
+  std::size_t fieldStart_ = kNoField;
+  bool fieldQuoted_ = false;
 
   std::string tagPath_;  // shared by every level, as in the recursive walk
   int depth_ = 0;        // open elements with children

@@ -35,6 +35,18 @@ inline bool IsXmlPrefix(xmlParserCtxtPtr ctxt, const xmlChar* prefix) {
   return prefix != nullptr && prefix == ctxt->str_xml;
 }
 
+// Without entity substitution (never asked for: it would load external entities),
+// startElementNs reports an attribute's value normalized, but with two kinds of
+// reference left in it for the tree builder to resolve (xmlParseAttValueComplex): "&#38;"
+// for an ampersand, however written, and "&name;" for each reference to a declared
+// general entity. The reader expands them itself (attribute_value.h); a value without
+// "&" is final.
+inline bool AttributeValueHasReferences(std::string_view value) { return value.find('&') != std::string_view::npos; }
+
+// The document stub of the SAX2 handlers (myDoc) holds the entities that the document
+// type declares.
+inline xmlDocPtr Declarations(xmlParserCtxtPtr ctxt) { return ctxt->myDoc; }
+
 // inSubset is non-zero while the document type declaration is read.
 inline bool InDocumentType(xmlParserCtxtPtr ctxt) { return ctxt->inSubset != 0; }
 

@@ -1,5 +1,6 @@
 #include "conversion/tree_shaper.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -143,5 +144,38 @@ void TreeShaper::BeginLeaf(QualifiedName name) {
 void TreeShaper::LeafData(std::string_view value) { handler_.LeafData(value); }
 
 void TreeShaper::EndLeaf() { handler_.EndLeaf(); }
+
+void TreeShaper::StartAttribute(const char* prefix, const char* local, bool /*interned*/) {
+  StartAttribute(MeasuredName(prefix, local));
+}
+
+// The element's start was just read, so it is the one held, and now has a child.
+void TreeShaper::StartAttribute(QualifiedName name) {
+  BeforeMarkup();
+  ResolveHeld();
+  attributeName_.resize(1 + name.prefix.size() + (name.prefix.empty() ? 0 : 1) + name.local.size());
+  char* at = attributeName_.data();
+  *at++ = '@';
+  if (!name.prefix.empty()) {
+    at = std::copy(name.prefix.begin(), name.prefix.end(), at);
+    *at++ = ':';
+  }
+  std::copy(name.local.begin(), name.local.end(), at);
+  handler_.StartParent({{}, attributeName_});
+  handler_.BeginText();
+}
+
+void TreeShaper::AttributeData(std::string_view value) { handler_.TextData(value); }
+
+void TreeShaper::EndAttribute() {
+  handler_.EndText();
+  handler_.EndParent();
+}
+
+void TreeShaper::Attribute(const char* prefix, const char* local, bool interned, std::string_view value) {
+  StartAttribute(prefix, local, interned);
+  AttributeData(value);
+  EndAttribute();
+}
 
 }  // namespace tessaline

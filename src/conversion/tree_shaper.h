@@ -41,6 +41,14 @@ class ContentHandler {
   virtual void BeginLeaf(QualifiedName name) = 0;
   virtual void LeafData(std::string_view value) = 0;
   virtual void EndLeaf() = 0;
+  // An attribute of the element just started, its name as StartElement's, its value in
+  // pieces. It stands in the tree as a first child element "@NAME" that holds one text
+  // node, the value, even an empty or blank one.
+  virtual void StartAttribute(const char* prefix, const char* local, bool interned) = 0;
+  virtual void AttributeData(std::string_view value) = 0;
+  virtual void EndAttribute() = 0;
+  // The three at once, for a value in one piece.
+  virtual void Attribute(const char* prefix, const char* local, bool interned, std::string_view value) = 0;
 };
 
 class TreeShaper final : public ContentHandler {
@@ -57,6 +65,12 @@ class TreeShaper final : public ContentHandler {
   void BeginLeaf(QualifiedName name) override;
   void LeafData(std::string_view value) override;
   void EndLeaf() override;
+  void StartAttribute(const char* prefix, const char* local, bool interned) override;
+  // The same, for a name already measured.
+  void StartAttribute(QualifiedName name);
+  void AttributeData(std::string_view value) override;
+  void EndAttribute() override;
+  void Attribute(const char* prefix, const char* local, bool interned, std::string_view value) override;
 
  private:
   void ResolveHeld();
@@ -91,6 +105,9 @@ class TreeShaper final : public ContentHandler {
   std::string text_;
 
   bool inCdata_ = false;
+
+  // The name "@NAME" of the attribute being told.
+  std::string attributeName_;
 };
 
 }  // namespace tessaline

@@ -1,5 +1,6 @@
 #include "conversion/xml_reader.h"
 
+#include "conversion/attribute_value.h"
 #include "conversion/event_recorder.h"
 #include "conversion/libxml_internals.h"
 #include "conversion/tree_shaper.h"
@@ -127,6 +128,9 @@ struct ReaderState {
   // parameter entity), so an entity it doesn't declare may be declared there.
   bool unreadDeclarations = false;
 
+  // Attributes are told as well as the content.
+  bool keepAttributes = false;
+
   explicit ReaderState(EventRecorder& r) : recorder(&r) {}
   explicit ReaderState(XmlEventHandler& h) : shaper(std::make_unique<TreeShaper>(h)) {}
 
@@ -182,7 +186,7 @@ struct ReaderState {
   }
 
   void StartElement(const xmlChar* prefix, const xmlChar* local, bool interned, int attributeCount,
-                    const xmlChar** attributes) {
+                    int defaulted, const xmlChar** attributes) {
     CloseCdata();
     if (depth == kMaxElementDepth) {
       FailHere("Excessive depth in document: elements nest more than " +
@@ -206,7 +210,13 @@ struct ReaderState {
     Send([&](auto& to) {
       to.StartElement(reinterpret_cast<const char*>(prefix), reinterpret_cast<const char*>(local), space, interned);
     });
+    if (keepAttributes) Attributes(attributeCount - defaulted, attributes, interned);
   }
+
+  // The attributes written in the start tag, in their order. The parser puts those it
+  // adds from the document type's defaults after them, and namespace declarations
+  // apart, so neither is among the first count.
+  void Attributes(int count, const xmlChar** attributes, bool interned);
 
   void EndElement() {
     CloseCdata();
@@ -307,6 +317,48 @@ struct ReaderState {
 
 namespace {
 
+// Hands an attribute value's pieces on, counting what entities add to the document.
+class AttributeDataSender final : public AttributeValueSink {
+ public:
+  explicit AttributeDataSender(ReaderState& state) : state_(state) {}
+  bool Piece(std::string_view piece, bool fromEntity) override {
+    if (fromEntity && !state_.Expand(nullptr, piece.size())) return false;
+    state_.Send([&](auto& to) { to.AttributeData(piece); });
+    return true;
+  }
+
+ private:
+  ReaderState& state_;
+};
+
+}  // namespace
+
+void ReaderState::Attributes(int count, const xmlChar** attributes, bool interned) {
+  // Five pointers per attribute: local name, prefix, URI, value, end of value.
+  for (int i = 0; i < count && !failed; ++i) {
+    const xmlChar** attribute = attributes + 5 * i;
+    const std::string_view value(reinterpret_cast<const char*>(attribute[3]),
+                                 static_cast<std::size_t>(attribute[4] - attribute[3]));
+    // An element from an entity's replacement text (its names not the document's
+    // own) adds its values to what entities produce.
+    if (!interned && !Expand(nullptr, value.size())) return;
+    const auto* prefix = reinterpret_cast<const char*>(attribute[1]);
+    const auto* local = reinterpret_cast<const char*>(attribute[0]);
+    if (!libxml::AttributeValueHasReferences(value)) {
+      Send([&](auto& to) { to.Attribute(prefix, local, interned, value); });
+      continue;
+    }
+    Send([&](auto& to) { to.StartAttribute(prefix, local, interned); });
+    AttributeDataSender sender(*this);
+    if (!ExpandAttributeValue(libxml::Declarations(ctxt), value, sender) && !failed) {
+      FailHere("Detected an entity reference loop or an excessive entity expansion");
+    }
+    Send([](auto& to) { to.EndAttribute(); });
+  }
+}
+
+namespace {
+
 ReaderState* State(void* ctx) {
   return static_cast<ReaderState*>(libxml::PrivateData(static_cast<xmlParserCtxtPtr>(ctx)));
 }
@@ -339,12 +391,12 @@ inline ReaderState* Active(void* ctx) {
 }
 
 void OnStartElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, const xmlChar*, int,
-                    const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
+                    const xmlChar**, int attributeCount, int defaulted, const xmlChar** attributes) {
   ReaderState* state = Active(ctx, [&] { return View(prefix).size() + View(localName).size(); });
   if (state == nullptr) return;
   // The document's own names come from its parser's dictionary; an entity's parser
   // may have a dictionary of its own, freed before the document ends.
-  state->StartElement(prefix, localName, ctx == state->ctxt, attributeCount, attributes);
+  state->StartElement(prefix, localName, ctx == state->ctxt, attributeCount, defaulted, attributes);
 }
 
 void OnEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -424,9 +476,15 @@ void OnError(void* ctx, libxml::Error error) {
 
 }  // namespace
 
-XmlReader::XmlReader(XmlEventHandler& handler) : state_(new ReaderState(handler)) { Initialise(); }
+XmlReader::XmlReader(XmlEventHandler& handler, bool attributes) : state_(new ReaderState(handler)) {
+  state_->keepAttributes = attributes;
+  Initialise();
+}
 
-XmlReader::XmlReader(EventRecorder& recorder) : state_(new ReaderState(recorder)) { Initialise(); }
+XmlReader::XmlReader(EventRecorder& recorder, bool attributes) : state_(new ReaderState(recorder)) {
+  state_->keepAttributes = attributes;
+  Initialise();
+}
 
 void XmlReader::Initialise() {
   InitialiseLibrary();

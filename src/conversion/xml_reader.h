@@ -49,9 +49,11 @@ class EventRecorder;
 
 class XmlReader {
  public:
-  explicit XmlReader(XmlEventHandler& handler);
+  // attributes: each element's attributes are told too, as if each were a first child
+  // element "@NAME" holding one text node, its value (see ContentHandler).
+  explicit XmlReader(XmlEventHandler& handler, bool attributes = false);
   // Records the content into event blocks, for another thread to shape and walk.
-  explicit XmlReader(EventRecorder& recorder);
+  explicit XmlReader(EventRecorder& recorder, bool attributes = false);
   ~XmlReader();
   XmlReader(const XmlReader&) = delete;
   XmlReader& operator=(const XmlReader&) = delete;

@@ -51,8 +51,9 @@ using ListingCache = std::unordered_map<std::string, DirectoryListing>;
 // symbolic link is not entered twice and link loops end.
 class Collector {
  public:
-  Collector(const PumpMessages& pump, const ReportFailure& report, ListingCache* cache)
-      : pump_(pump), report_(report), cache_(cache) {}
+  Collector(const PumpMessages& pump, const ReportFailure& report,
+            const ReportUnlistedFolder& reportUnlisted, ListingCache* cache)
+      : pump_(pump), report_(report), reportUnlisted_(reportUnlisted), cache_(cache) {}
 
   void Remember(const std::string& folder) {
     if (const auto identity = GetFileIdentity(folder)) seen_.insert(*identity);
@@ -87,6 +88,7 @@ class Collector {
           listing.status == ListingStatus::NotFound) {
         const auto first = std::find(list.begin(), list.end(), entry);
         if (first != list.end()) list.erase(first);
+        if (reportUnlisted_) reportUnlisted_(entry, listing.description);
       } else if (listing.status == ListingStatus::Failed) {
         if (report_) report_(kStepListSubFolders, listing.description);
       } else if (cache_ != nullptr) {
@@ -119,6 +121,7 @@ class Collector {
 
   const PumpMessages& pump_;
   const ReportFailure& report_;
+  const ReportUnlistedFolder& reportUnlisted_;
   ListingCache* cache_;
   std::set<FileIdentity> seen_;
 };
@@ -158,8 +161,9 @@ FileListing RetainedFiles(const std::string& folder, const std::string& pattern)
 }
 
 void CollectFolders(FolderList& folders, bool recurse, const PumpMessages& pump,
-                    const ReportFailure& report, ListingCache* cache) {
-  Collector collector(pump, report, cache);
+                    const ReportFailure& report, const ReportUnlistedFolder& reportUnlisted,
+                    ListingCache* cache) {
+  Collector collector(pump, report, reportUnlisted, cache);
   for (const std::string& entry : folders) collector.Remember(entry);
   // Level k holds the folders k + 1 levels below the given entries. Each level is
   // examined (which may remove entries from the level above), then every level is
@@ -190,8 +194,8 @@ const std::string& FileNameArray::operator[](int index) const {
 }
 
 void GetSubDirectories2016(FolderList& folders, bool recurse, const PumpMessages& pump,
-                           const ReportFailure& report) {
-  CollectFolders(folders, recurse, pump, report, nullptr);
+                           const ReportFailure& report, const ReportUnlistedFolder& reportUnlisted) {
+  CollectFolders(folders, recurse, pump, report, reportUnlisted, nullptr);
 }
 
 FileListing ListFilesWithStatus(const std::string& folder, const std::string& pattern) {
@@ -222,10 +226,10 @@ bool HasOddCharacters(const std::string& name) {
 void ScanFolderTree(const std::string& folder, const std::string& pattern,
                     const std::function<void(const std::string& path)>& add,
                     const PumpMessages& pump, const ReportFailure& report,
-                    const ReportFailure& reportListing) {
+                    const ReportFailure& reportListing, const ReportUnlistedFolder& reportUnlisted) {
   FolderList folders{folder + Separator()};
   ListingCache listings;
-  CollectFolders(folders, true, pump, report, &listings);
+  CollectFolders(folders, true, pump, report, reportUnlisted, &listings);
   for (const std::string& entry : folders) {
     // A folder the collector listed is not read again; its listing is used once.
     FileListing listing;
@@ -238,6 +242,7 @@ void ScanFolderTree(const std::string& folder, const std::string& pattern,
     }
     if (!listing.ok) {
       if (reportListing) reportListing(kStepListFolderFiles, listing.description);
+      if (reportUnlisted) reportUnlisted(entry, listing.description);
       continue;
     }
     // A name holds no separator, so the folder's part is tidied once for all its files.

@@ -14,6 +14,10 @@ using PumpMessages = std::function<void()>;
 // the failure's description.
 using ReportFailure = std::function<void(int step, const std::string& description)>;
 
+// Called for a folder that can't be listed at all: its path as collected (ending in a
+// separator) and the failure's description.
+using ReportUnlistedFolder = std::function<void(const std::string& folder, const std::string& description)>;
+
 // Full folder paths, each ending in one path separator.
 using FolderList = std::vector<std::string>;
 
@@ -42,9 +46,11 @@ class FileNameArray {
 // an entry whose sub-folders can't be listed (permission denied, not found). A
 // folder already collected (the same device and inode, reached again through a
 // symbolic link) is not taken again, so link loops end. Other listing failures go
-// to report with kStepListSubFolders and the collection goes on.
+// to report with kStepListSubFolders and the collection goes on. A removed entry goes
+// to reportUnlisted, for a caller that must not drop a folder silently.
 void GetSubDirectories2016(FolderList& folders, bool recurse, const PumpMessages& pump = {},
-                           const ReportFailure& report = {});
+                           const ReportFailure& report = {},
+                           const ReportUnlistedFolder& reportUnlisted = {});
 
 // The files of one folder whose names match a wildcard pattern, sorted as the
 // folder listing returns them. folder may end with a separator or not.
@@ -70,9 +76,13 @@ bool HasOddCharacters(const std::string& name);
 // per-file rules, handed to add in order. report receives the collector's failures
 // (its own step numbers); reportListing a folder whose files can't be listed
 // (kStepListFolderFiles), after which the scan goes on with the next folder.
+// reportUnlisted receives, with its path, every folder that can't be listed: those the
+// collector drops without a word (the chosen folder among them) and those whose files
+// can't be listed.
 void ScanFolderTree(const std::string& folder, const std::string& pattern,
                     const std::function<void(const std::string& path)>& add,
                     const PumpMessages& pump = {}, const ReportFailure& report = {},
-                    const ReportFailure& reportListing = {});
+                    const ReportFailure& reportListing = {},
+                    const ReportUnlistedFolder& reportUnlisted = {});
 
 }  // namespace tessaline

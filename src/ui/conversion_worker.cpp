@@ -35,11 +35,16 @@ bool ConversionJob::QuitWhenDone(QEventLoop* loop) {
   return true;
 }
 
-void ConversionJob::Run() {
+void ConversionJob::Run() { Convert(kNoInputLimit); }
+
+bool ConversionJob::RunHere(std::uintmax_t limit) { return Convert(limit); }
+
+bool ConversionJob::Convert(std::uintmax_t limit) {
   ConvertResult result;
   std::string unexpected;
   try {
-    result = ConvertFile(inputPath_, outputPath_, options_, OutputEncoding::SystemCodePage, &cancel_);
+    result = ConvertFile(inputPath_, outputPath_, options_, OutputEncoding::SystemCodePage, &cancel_, kPieceSize, limit);
+    if (result.status == ConvertStatus::OverLimit) return false;
   } catch (const std::exception& failure) {
     unexpected = failure.what();
   } catch (...) {
@@ -56,6 +61,7 @@ void ConversionJob::Run() {
     QMetaObject::invokeMethod(loop, [loop] { loop->quit(); }, Qt::QueuedConnection);
   }
   ended_.notify_all();
+  return true;
 }
 
 ConversionWorker::ConversionWorker() : thread_([this] { Loop(); }) {}

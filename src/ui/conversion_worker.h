@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -42,8 +43,16 @@ class ConversionJob {
 
   // Converts; called once, on the worker thread.
   void Run();
+  // Converts on the calling thread, reading no more than limit bytes of the input. A
+  // file that turns out longer (it grew after its size was looked at, or is still
+  // being written) is left as it was and false returned: the job has not run, and the
+  // worker is to convert the file from its start.
+  bool RunHere(std::uintmax_t limit);
 
  private:
+  // Converts and, unless more than limit bytes arrived, records the end.
+  bool Convert(std::uintmax_t limit);
+
   const std::string inputPath_;
   const std::string outputPath_;
   const FlattenOptions options_;

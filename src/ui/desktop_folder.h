@@ -5,7 +5,9 @@
 
 namespace tessaline {
 
-// The desktop folder followed by one "/" ("/" when there is no desktop location).
+// The desktop folder where it exists, else the home folder, followed by one "/". A
+// desktop location that was never created (an account without a "Desktop" folder)
+// is not offered, since results could not be saved there.
 QString GetDesktopFolder();
 
 }  // namespace tessaline

@@ -38,9 +38,10 @@ class Dialogs {
   virtual OpenDialogResult OpenFiles(QWidget* owner, const QString& title,
                                      const QString& filter, bool multiSelect) = 0;
 
-  // The folder picker, opened at startFolder (ignored when empty or missing). The
-  // chosen folder without a trailing separator (the root keeps its "/"), or empty
-  // text when the user cancelled.
+  // The folder picker: prompt above a tree of folders, opened with startFolder
+  // selected (when it is empty or missing, the picker's own default). The chosen
+  // folder without a trailing separator (the root keeps its "/"), or empty text when
+  // the user cancelled.
   virtual QString BrowseForFolder(QWidget* owner, const QString& prompt,
                                   const QString& startFolder) = 0;
 

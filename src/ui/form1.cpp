@@ -12,7 +12,9 @@
 
 #include "filelist/file_list_view.h"
 #include "ui/dialogs.h"
+#include "ui/enter_key.h"
 #include "ui/frame.h"
+#include "ui/program_files.h"
 #include "ui/progress_bar.h"
 #include "ui/twips.h"
 
@@ -52,8 +54,10 @@ Form1::Form1(Dialogs& dialogs, const QString& programFolder, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       dialogs_(dialogs),
-      programFolder_(programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-                                             : programFolder),
+      programFolder_(programFolder.isEmpty()
+                         ? LocateProgramFiles(QCoreApplication::applicationDirPath(),
+                                              InstalledDataFolder(QCoreApplication::applicationDirPath()))
+                         : programFolder),
       pointer_(this) {
   InitTessalineResources();
   setObjectName(QStringLiteral("Form1"));
@@ -150,6 +154,11 @@ void Form1::BuildLayout() {
                            static_cast<QWidget*>(pushButton7_), static_cast<QWidget*>(pushButton9_)}) {
     watched->setMouseTracking(true);
     watched->installEventFilter(this);
+  }
+  auto* enterKey = new EnterPressesFocusedButton(this);
+  for (QPushButton* pushButton :
+       {pushButton1_, pushButton2_, pushButton4_, pushButton6_, pushButton7_, pushButton9_}) {
+    enterKey->Watch(pushButton);
   }
   for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_NoMousePropagation);
   text2_->installEventFilter(this);

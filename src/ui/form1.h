@@ -18,8 +18,11 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "ui/error_trap.h"
@@ -44,7 +47,8 @@ class Form1 : public QWidget {
   Q_OBJECT
  public:
   // programFolder: where the files beside the program are looked up (HAND-M.CUR,
-  // drag.ico, x/o.cjs, Samples/); the executable's folder when empty.
+  // drag.ico, x/o.cjs, Samples/); when empty, the executable's folder if it holds
+  // them, else the installed data folder (program_files.h).
   explicit Form1(Dialogs& dialogs, const QString& programFolder = QString(),
                  QWidget* parent = nullptr);
   ~Form1() override;
@@ -79,6 +83,8 @@ class Form1 : public QWidget {
   // Drops on the file list: whether the dragged data may be dropped, and the drop.
   bool ListView1_OLEDragOver(const QMimeData& data);
   void ListView1_OLEDragDrop(const QMimeData& data);
+  // Files opened with the program: appended, in order, as a drop of them would be.
+  void OpenFiles(const QStringList& paths);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -108,6 +114,7 @@ class Form1 : public QWidget {
   void UpdateFolderBox();
   void StoreSetting(const QString& key, const QString& value);
   void LoadSampleFiles(FileListView* list);
+  void AddDroppedPaths(const std::vector<std::string>& paths);
   // The error trap of the folder collector, with its own location tag.
   ErrorTrap CollectorTrap();
 

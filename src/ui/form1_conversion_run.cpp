@@ -16,8 +16,12 @@
 #include <QPointer>
 #include <QRadioButton>
 
+#include <mutex>
+#include <thread>
+
 #include "conversion/result_naming.h"
 #include "filelist/file_list_view.h"
+#include "platform/disk_flush.h"
 #include "platform/file_system.h"
 #include "platform/path_helpers.h"
 #include "ui/application_title.h"
@@ -88,6 +92,41 @@ bool AwaitJob(ConversionJob& job) {
   job.Cancel();
   job.Wait();
   return false;
+}
+
+// The flush of the run's file systems, on a thread of its own: on a slow stick it can
+// take seconds, and the window keeps its message loop running meanwhile. Shared with
+// the thread, which may outlive a run that was stopped.
+struct FlushState {
+  std::mutex mutex;
+  bool done = false;
+  QEventLoop* quitOnEnd = nullptr;
+  std::vector<FlushFailure> failures;
+};
+
+// Flushes the file systems of the written results while the message loop runs. False
+// when the loop was ended from outside (the program quitting) before the flush ended.
+bool AwaitFlush(std::vector<std::string> written, std::vector<FlushFailure>& failures) {
+  auto state = std::make_shared<FlushState>();
+  QEventLoop loop;
+  state->quitOnEnd = &loop;
+  std::thread([state, written = std::move(written)] {
+    std::vector<FlushFailure> found = FlushFileSystems(written);
+    const std::lock_guard lock(state->mutex);
+    state->failures = std::move(found);
+    state->done = true;
+    // Posted under the lock, as for a conversion job: the loop is still there.
+    if (state->quitOnEnd != nullptr) {
+      QEventLoop* end = state->quitOnEnd;
+      QMetaObject::invokeMethod(end, [end] { end->quit(); }, Qt::QueuedConnection);
+    }
+  }).detach();
+  loop.exec();
+  const std::lock_guard lock(state->mutex);
+  state->quitOnEnd = nullptr;
+  if (!state->done) return false;
+  failures = std::move(state->failures);
+  return true;
 }
 
 }  // namespace
@@ -173,6 +212,7 @@ void Form1::PushButton2_Click() {
   if (!conversionWorker_) conversionWorker_ = std::make_shared<ConversionWorker>();
 
   std::string outputPath;  // the previous file's when no save button is selected
+  std::vector<std::string> written;  // every result written, for the flush at the end
   for (int i = 1; i <= n; ++i) {
     // Rows removed before the hourglass first showed: their positions are skipped.
     if (i > listView1_->RowCount()) continue;
@@ -202,11 +242,9 @@ void Form1::PushButton2_Click() {
     trap.Step(150, [&] {
       job = std::make_shared<ConversionJob>(
           input, outputPath, FlattenOptions{check1_->isChecked(), check2_->isChecked(), separator});
-      if (ConvertsInPlace(input)) {
-        job->Run();
-      } else {
-        conversionWorker_->Start(job);
-      }
+      // The size looked at can be out of date (a file still being written): the read
+      // itself stops once more than the limit has arrived, and the worker takes over.
+      if (!ConvertsInPlace(input) || !job->RunHere(kConvertInPlaceSize)) conversionWorker_->Start(job);
     });
     if (!job) continue;
     const bool ended = AwaitJob(*job);
@@ -220,8 +258,26 @@ void Form1::PushButton2_Click() {
     } else if (result.status == ConvertStatus::WriteFailed) {
       trap.Report(160, QStringLiteral("Cannot write ") + FromFileSystem(job->OutputPath()) +
                            QStringLiteral(": ") + QString::fromStdString(result.reason));
+    } else if (result.Ok()) {
+      written.push_back(job->OutputPath());
     }
     if (stopped()) return abandon();
+  }
+
+  // "Done." means the results are on the disk: each file system that received one is
+  // flushed once. A flush that fails is a failed write of the run.
+  if (!written.empty()) {
+    SetProgressText(QStringLiteral("Saving to disk\u2026"));
+    SetPointer(Pointer::Busy);
+    std::vector<FlushFailure> failures;
+    bool flushed = true;
+    trap.Step(160, [&] { flushed = AwaitFlush(std::move(written), failures); });
+    if (!flushed || stopped()) return abandon();
+    for (const FlushFailure& failure : failures) {
+      trap.Report(160, QStringLiteral("Cannot write the results in ") + FromFileSystem(failure.folder) +
+                           QStringLiteral(" to disk: ") + QString::fromStdString(failure.reason));
+      if (stopped()) return abandon();
+    }
   }
 
   trap.Step(164, [&] { SetPointer(Pointer::Default); });

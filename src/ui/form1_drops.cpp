@@ -1,5 +1,6 @@
 // Drops on the file list: local files and folders, in the drop's order. A dropped
 // file is appended as given; a dropped folder is searched for every file below it.
+// Files opened with the program (its command line) take the same way in.
 #include <algorithm>
 #include <functional>
 
@@ -34,9 +35,17 @@ bool Form1::ListView1_OLEDragOver(const QMimeData& data) {
   return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
+void Form1::ListView1_OLEDragDrop(const QMimeData& data) { AddDroppedPaths(DroppedPaths(data)); }
+
+// Files opened with the program arrive as a drop of those paths would.
+void Form1::OpenFiles(const QStringList& paths) {
+  std::vector<std::string> dropped;
+  for (const QString& path : paths) dropped.push_back(QFile::encodeName(path).toStdString());
+  AddDroppedPaths(dropped);
+}
+
 // The drop leaves the pointer alone, so the list can still be cleared meanwhile.
-void Form1::ListView1_OLEDragDrop(const QMimeData& data) {
-  const std::vector<std::string> paths = DroppedPaths(data);
+void Form1::AddDroppedPaths(const std::vector<std::string>& paths) {
   MessagePump pump(this);
   ErrorTrap collectorTrap = CollectorTrap();
   const auto add = [&](const std::string& path) {

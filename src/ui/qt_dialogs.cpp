@@ -1,11 +1,13 @@
 #include "ui/qt_dialogs.h"
 
+#include <QAbstractItemView>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QUrl>
+
+#include "ui/folder_picker.h"
 
 namespace tessaline {
 
@@ -22,11 +24,20 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+// The program's texts break their lines with CR (some with CR LF), as Windows boxes
+// show them; Qt breaks lines at LF only and shows a lone CR as a space.
+QString DialogText(const QString& text) {
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 }  // namespace
 
 MessageAnswer QtDialogs::MessageBox(QWidget* owner, const QString& text, const QString& caption,
                                     MessageIcon icon, MessageButtons buttons) {
-  QMessageBox box(ToQtIcon(icon), caption, text, QMessageBox::NoButton, owner);
+  QMessageBox box(ToQtIcon(icon), caption, DialogText(text), QMessageBox::NoButton, owner);
+  box.setTextFormat(Qt::PlainText);  // a text is shown as written, whatever it starts with
   if (buttons == MessageButtons::YesNo) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
@@ -40,34 +51,40 @@ MessageAnswer QtDialogs::MessageBox(QWidget* owner, const QString& text, const Q
 
 QString QtDialogs::InputBox(QWidget* owner, const QString& prompt, const QString& caption,
                             const QString& proposedAnswer) {
-  bool ok = false;
-  const QString answer =
-      QInputDialog::getText(owner, caption, prompt, QLineEdit::Normal, proposedAnswer, &ok);
-  return ok ? answer : QString();
+  QInputDialog box(owner);
+  box.setWindowTitle(caption);
+  box.setLabelText(DialogText(prompt));
+  box.setInputMode(QInputDialog::TextInput);
+  box.setTextValue(proposedAnswer);
+  return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 OpenDialogResult QtDialogs::OpenFiles(QWidget* owner, const QString& title,
                                       const QString& filter, bool multiSelect) {
-  OpenDialogResult result;
-  const QString qtFilter = QtFileFilter(filter);
+  // Qt's own dialog on every platform: the native ones can't be told to return a
+  // typed name of a file that doesn't exist.
+  QFileDialog dialog(owner, title, QString(), QtFileFilter(filter));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // Any name typed into the name box is returned, whether or not such a file (or its
+  // folder) exists; the existing-files mode would refuse it with "File not found".
+  dialog.setFileMode(QFileDialog::AnyFile);
   if (multiSelect) {
-    result.paths = QFileDialog::getOpenFileNames(owner, title, QString(), qtFilter);
-  } else {
-    const QString path = QFileDialog::getOpenFileName(owner, title, QString(), qtFilter);
-    if (!path.isEmpty()) result.paths << path;
+    // That mode picks one file; its views still let the user pick several.
+    for (const char* name : {"listView", "treeView"}) {
+      auto* view = dialog.findChild<QAbstractItemView*>(QLatin1String(name));
+      if (view != nullptr) view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
   }
+  OpenDialogResult result;
+  if (dialog.exec() == QDialog::Accepted) result.paths = dialog.selectedFiles();
   return result;
 }
 
 QString QtDialogs::BrowseForFolder(QWidget* owner, const QString& prompt,
                                    const QString& startFolder) {
-  QString start = startFolder;
-  if (!start.isEmpty() && !QFileInfo(start).isDir()) start.clear();
-  QString chosen = QFileDialog::getExistingDirectory(owner, prompt, start,
-                                                     QFileDialog::ShowDirsOnly);
-  // The picker's answer never carries a trailing separator, except the root itself.
-  while (chosen.size() > 1 && chosen.endsWith(QLatin1Char('/'))) chosen.chop(1);
-  return chosen;
+  FolderPicker picker(owner, DialogText(prompt), startFolder);
+  return picker.exec() == QDialog::Accepted ? picker.SelectedFolder() : QString();
 }
 
 void QtDialogs::OpenFolder(QWidget* /*owner*/, const QString& folder) {

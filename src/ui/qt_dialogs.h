@@ -1,4 +1,6 @@
-// The dialogs of the desktop program, shown with Qt's standard dialog classes.
+// The dialogs of the desktop program, shown with Qt's standard dialog classes (the
+// folder picker is a tree of folders of its own, folder_picker.h). Every text they
+// show breaks its lines at CR, LF and CR LF alike.
 #pragma once
 
 #include "ui/dialogs.h"

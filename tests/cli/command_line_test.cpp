@@ -57,7 +57,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "librarybooktitle#commentend\r\n"},
         OptionCase{"DashSeparator", {"-s", "-"},
                    "library-book-title-Dune\r\nlibrary-book-note-\r\nlibrary-#comment-end\r\n"},
-        OptionCase{"EncodingNameAnyCase", {"-e", "UTF-8", "--no-tags", "--no-data"}, ""}),
+        OptionCase{"EncodingNameAnyCase", {"-e", "UTF-8", "--no-tags", "--no-data"}, ""},
+        OptionCase{"Attributes", {"--attributes"},
+                   "library,book,@id,7\r\nlibrary,book,title,Dune\r\nlibrary,book,note,\r\n"
+                   "library,#comment,end\r\n"},
+        OptionCase{"AttributesNoTags", {"--attributes", "--no-tags"},
+                   "7\r\nDune\r\ntitle,note,\r\ntitle,#comment,end\r\n"},
+        OptionCase{"AttributesNoData", {"--no-data", "--attributes"},
+                   "library,book,@id\r\nlibrary,book,title\r\n"},
+        // Nothing in the example needs quotes.
+        OptionCase{"CsvTab", {"--csv", "-s", "\\t"},
+                   "library\tbook\ttitle\tDune\r\nlibrary\tbook\tnote\t\r\n"
+                   "library\t#comment\tend\r\n"},
+        OptionCase{"CsvAndAttributesUtf8", {"--csv", "--attributes", "-s", "#", "-e", "utf-8"},
+                   "library#book#@id#7\r\nlibrary#book#title#Dune\r\nlibrary#book#note#\r\n"
+                   "library#\"#comment\"#end\r\n"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Encoding, Windows1252ByDefaultAndUtf8OnRequest) {
@@ -102,6 +116,23 @@ TEST(Output, ResultsGoIntoTheOutputFolder) {
   EXPECT_EQ(ReadFile(temp / "out/README.txt"), RecordLine("2"));
   EXPECT_EQ(ReadFile(temp / "out/.xml.txt"), RecordLine("3"));
   EXPECT_FALSE(fs::exists(temp / "in/a.b.txt"));
+}
+
+// --sync flushes what was written and changes nothing else: the same results, the
+// same exit statuses.
+TEST(Output, SyncKeepsResultsAndExitStatus) {
+  TempFolder temp;
+  WriteFile(temp / "in/a.xml", Record("1"));
+  WriteFile(temp / "in/bad.xml", "<r>");
+  fs::create_directory(temp / "out");
+  ChildRun run = RunConvert({"--sync", "-o", temp / "out", temp / "in/a.xml"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadFile(temp / "out/a.txt"), RecordLine("1"));
+  run = RunConvert({"--sync", "-j", "2", temp / "in"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(ReadFile(temp / "in/a.txt"), RecordLine("1"));
+  EXPECT_FALSE(fs::exists(temp / "in/bad.txt"));
 }
 
 TEST(Output, BareFileNameConvertsBesideItselfInTheWorkingFolder) {
@@ -154,7 +185,14 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"StdoutWithOutput", {"--stdout", "-o", ".", "a.xml"}, "--stdout"},
         UsageCase{"EmptyExtension", {"--ext=", "."}, "--ext"},
         UsageCase{"FilesFromMissing", {"--files-from", "list.txt"}, "list.txt"},
-        UsageCase{"FilesFromFolder", {"--files-from", "."}, "Is a directory"}),
+        UsageCase{"FilesFromFolder", {"--files-from", "."}, "Is a directory"},
+        UsageCase{"NullWithoutFilesFrom", {"-0", "a.xml"}, "--files-from"},
+        UsageCase{"CsvWithEmptySeparator", {"--csv", "--separator=", "a.xml"}, "--csv needs a separator"},
+        UsageCase{"CsvWithTwoCharacters", {"--csv", "-s", ", ", "a.xml"}, "--csv needs a separator"},
+        UsageCase{"CsvWithQuote", {"-s", "\"", "--csv", "a.xml"}, "--csv needs a separator"},
+        UsageCase{"CsvWithLineFeed", {"--csv", "-s", "\n", "a.xml"}, "--csv needs a separator"},
+        UsageCase{"CsvWithCarriageReturn", {"--csv", "-s", "\r", "a.xml"}, "--csv needs a separator"},
+        UsageCase{"CsvWithBrokenCharacter", {"--csv", "-s", "\xE2\x82", "a.xml"}, "--csv needs a separator"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Help, PrintsTheUsageOnStandardOutput) {
@@ -164,7 +202,7 @@ TEST(Help, PrintsTheUsageOnStandardOutput) {
     EXPECT_EQ(run.out.rfind("Usage: tessaline-convert [OPTIONS] PATH...\n", 0), 0u) << run.out;
     for (const char* option : {"--output", "--separator", "--no-tags", "--no-data",
                                "--encoding", "--ext", "--stdout", "--jobs", "--files-from",
-                               "--quiet", "--version"})
+                               "--null", "--attributes", "--csv", "--quiet", "--sync", "--version"})
       EXPECT_NE(run.out.find(option), std::string::npos) << option;
     EXPECT_EQ(run.err, "");
   }
@@ -173,8 +211,8 @@ TEST(Help, PrintsTheUsageOnStandardOutput) {
 TEST(Help, VersionPrintsNameAndNumber) {
   const ChildRun run = RunConvert({"--version"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out.rfind("tessaline-convert ", 0), 0u) << run.out;
-  EXPECT_EQ(run.out.back(), '\n');
+  // The project's version, the one the package carries.
+  EXPECT_EQ(run.out, "tessaline-convert " TESSALINE_VERSION "\n");
 }
 
 TEST(Arguments, DoubleDashEndsTheOptions) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cli/convert_program.h"
 #include "support/child_process.h"
 #include "support/hostile_inputs.h"
 #include "support/temp_tree.h"
@@ -31,7 +32,7 @@ ChildLimits Limits() {
 
 ChildOutcome Convert(std::vector<std::string> arguments, ChildLimits limits = Limits(),
                      const std::function<void(pid_t)>& whileRunning = {}) {
-  arguments.insert(arguments.begin(), {TESSALINE_CONVERT, "-q"});
+  arguments.insert(arguments.begin(), {ConvertProgram(), "-q"});
   return RunProgram(arguments, kDeadline, limits, whileRunning);
 }
 
@@ -170,7 +171,7 @@ TEST_F(CliFaults, ResultPathThatIsAFolder) {
 // Permission bits, a file-size limit set in the child and a kill by signal have no
 // counterpart on Windows; the Windows tests have their own failing results.
 TEST_F(CliFaults, ReadOnlyResultFolder) {
-  if (RunningAsRoot()) GTEST_SKIP() << "permission bits don't stop root from writing";
+  if (RunningAsRoot()) GTEST_SKIP() << kNeedsUnprivilegedUser;
   std::ofstream(out_ + "/data.txt", std::ios::binary) << "old";
   ::chmod(out_.c_str(), 0555);
   const ChildOutcome outcome = Convert({"-o", out_, input_});
@@ -229,6 +230,31 @@ TEST_F(CliFaults, KilledInTheMiddleOfALargeFile) {
   EXPECT_EQ(fs::file_size(output), static_cast<std::uintmax_t>(count) * line.size());
   EXPECT_EQ(TemporaryFiles(out_), left);  // the new run added none
   fs::remove(input);
+}
+
+// With --attributes, entities in attribute values are expanded, and what they produce
+// is bounded as in content: a big entity referenced in many attributes is refused, in
+// bounded memory, leaving nothing behind. Without the option they are never expanded.
+TEST(CliAttributes, EntityBlowupInAttributeValuesIsRefused) {
+  TempTree tree;
+  HostileFolder folder(tree);
+  const std::string input = folder.In("attributes.xml");
+  WriteRepeated(input, "<!DOCTYPE r [<!ENTITY big \"" + std::string(1 << 20, 'q') + "\">]>\n<r>",
+                "<e a='&big;&big;&big;&big;' b='&big;&big;&big;&big;'/>", 100000, "</r>\n");
+
+  const ChildOutcome refused = Convert({"--attributes", "-o", folder.Out(), input});
+  ExpectEnded(refused);
+  EXPECT_EQ(refused.exitCode, 1) << refused.err;
+  EXPECT_NE(refused.err.find(input + ":"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find(": Detected an entity reference loop or an excessive entity expansion"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(FolderNames(folder.Out()), std::vector<std::string>{});
+
+  const ChildOutcome plain = Convert({"-o", folder.Out(), input});
+  ExpectEnded(plain);
+  EXPECT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(ResultIsRepeated("", "r,e,\r\n", 100000, "")(folder.Out() + "/attributes.txt"), "");
 }
 
 #endif

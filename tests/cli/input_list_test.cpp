@@ -1,6 +1,10 @@
 // Which files a run converts: file and folder PATHs, --ext and --files-from.
 #include "cli/run_convert.h"
 
+#include <sys/stat.h>
+
+#include "support/temp_tree.h"
+
 namespace tessaline::testing {
 namespace {
 
@@ -61,6 +65,35 @@ TEST_F(FolderArgument, EmptyFolderConvertsNothingAndSucceeds) {
   EXPECT_EQ(run.err, "");
 }
 
+// A folder that can't be listed, given or met below a given one, is a failed input
+// with a line of its own; the run goes on with everything else.
+TEST_F(FolderArgument, FolderThatCantBeListedIsAFailure) {
+  if (RunningAsRoot()) GTEST_SKIP() << kNeedsUnprivilegedUser;
+  WriteFile(temp_ / "locked/x.xml", Record("x"));
+  WriteFile(temp_ / "tree/sub/closed/y.xml", Record("y"));
+  ::chmod((temp_ / "locked").c_str(), 0);
+  ::chmod((temp_ / "tree/sub/closed").c_str(), 0);
+  const ChildRun run = RunConvert({"--stdout", temp_ / "locked/", temp_ / "tree"});
+  ::chmod((temp_ / "locked").c_str(), 0755);
+  ::chmod((temp_ / "tree/sub/closed").c_str(), 0755);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, temp_ / "locked/" + ": cannot list folder: Permission denied\n" +
+                         temp_ / "tree/sub/closed" + ": cannot list folder: Permission denied\n");
+  EXPECT_EQ(run.out, Lines({"a", "B", "notes", "c", "e", "d"}));
+}
+
+TEST_F(FolderArgument, UnreadableFolderAloneFailsTheRun) {
+  if (RunningAsRoot()) GTEST_SKIP() << kNeedsUnprivilegedUser;
+  fs::create_directory(temp_ / "out");
+  WriteFile(temp_ / "locked/x.xml", Record("x"));
+  ::chmod((temp_ / "locked").c_str(), 0);
+  const ChildRun run = RunConvert({"-o", temp_ / "out", temp_ / "locked"});
+  ::chmod((temp_ / "locked").c_str(), 0755);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, temp_ / "locked" + ": cannot list folder: Permission denied\n");
+  EXPECT_TRUE(fs::is_empty(temp_ / "out"));
+}
+
 TEST(FilesFrom, ReadsPathsFromStandardInputAfterTheArguments) {
   TempFolder temp;
   for (const char* v : {"1", "2", "3", "4"}) WriteFile(temp / (std::string(v) + ".xml"), Record(v));
@@ -86,6 +119,34 @@ TEST(FilesFrom, ReadsPathsFromAFile) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ReadFile(temp / "a.txt"), RecordLine("a"));
   EXPECT_EQ(ReadFile(temp / "b.txt"), RecordLine("b"));
+}
+
+// -0 takes NUL-ended entries whole: names with line ends, CR and spaces arrive intact,
+// and empty entries are skipped.
+TEST(FilesFrom, NullEndedEntriesKeepAnyName) {
+  TempFolder temp;
+  const std::string names[] = {"line\nbreak.xml", "cr\r.xml", " space .xml"};
+  for (const std::string& name : names) WriteFile(temp / name, Record(name.substr(0, 2)));
+  fs::create_directory(temp / "folder");
+  WriteFile(temp / "folder/x.xml", Record("x"));
+
+  for (const char* flag : {"-0", "--null"}) {
+    RunSettings settings;
+    settings.folder = temp.Path();
+    settings.input = names[0] + '\0' + '\0' + names[1] + '\0' + "folder" + '\0' + names[2];
+    const ChildRun run = RunConvert({"--stdout", "-j", "2", flag, "--files-from", "-"}, settings);
+    ASSERT_EQ(run.exitCode, 0) << flag << ": " << run.err;
+    EXPECT_EQ(run.out, Lines({"li", "cr", "x", " s"})) << flag;
+  }
+}
+
+TEST(FilesFrom, NullEndedListFromAFileWritesResultsBesideEachEntry) {
+  TempFolder temp;
+  WriteFile(temp / "a\nb.xml", Record("1"));
+  WriteFile(temp / "list0", (temp / "a\nb.xml") + std::string(1, '\0'));
+  const ChildRun run = RunConvert({"-0", "--files-from", temp / "list0"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFile(temp / "a\nb.txt"), RecordLine("1"));
 }
 
 TEST(FilesFrom, EmptyListConvertsNothing) {

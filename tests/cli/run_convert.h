@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cli/convert_program.h"
 #include "support/file_contents.h"
 #include <sstream>
 #include <string>
@@ -49,10 +50,10 @@ inline ChildRun Finish(pid_t pid, ChildRun run) {
                                      const fs::path& folder) {
   if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(127);
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(TESSALINE_CONVERT));
+  argv.push_back(const_cast<char*>(ConvertProgram()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  ::execv(TESSALINE_CONVERT, argv.data());
+  ::execv(ConvertProgram(), argv.data());
   ::_exit(127);
 }
 

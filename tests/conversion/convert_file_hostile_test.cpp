@@ -218,7 +218,7 @@ TEST_F(FailingOutput, ResultPathThatIsAFolder) {
 }
 
 TEST_F(FailingOutput, ReadOnlyResultFolder) {
-  if (testing::RunningAsRoot()) GTEST_SKIP() << "permission bits don't stop root from writing";
+  if (testing::RunningAsRoot()) GTEST_SKIP() << testing::kNeedsUnprivilegedUser;
   const std::string out = folder_.Out();
   std::ofstream(out + "/data.txt", std::ios::binary) << "old";
   ::chmod(out.c_str(), 0555);

@@ -155,6 +155,28 @@ TEST_F(ConvertFileTest, CancelledConversionWritesNothing) {
   }
 }
 
+// A caller that allows only so much input: a file of that size converts; one byte more
+// stops the conversion with nothing written, the old result kept and no temporary file.
+TEST_F(ConvertFileTest, InputLimitStopsALongerFileAndWritesNothing) {
+  const std::string document = "<r><a>x</a></r>";
+  const fs::path input = folder_ / "in.xml";
+  const fs::path output = folder_ / "in.txt";
+  WriteFile(input, document);
+  for (const std::size_t shortBy : {std::size_t{0}, std::size_t{1}, std::size_t{14}}) {
+    WriteFile(output, "old");
+    const ConvertResult result = ConvertFile(input.string(), output.string(), kBoth, OutputEncoding::Windows1252,
+                                             nullptr, kPieceSize, document.size() - shortBy);
+    if (shortBy == 0) {
+      EXPECT_TRUE(result.Ok()) << result.reason;
+      EXPECT_EQ(ReadFile(output), "r,a,x\r\n");
+    } else {
+      EXPECT_EQ(result.status, ConvertStatus::OverLimit) << shortBy;
+      EXPECT_EQ(ReadFile(output), "old");
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"in.txt", "in.xml"}));
+  }
+}
+
 TEST_F(ConvertFileTest, UnreadableInputsFailWithTheReason) {
   const fs::path output = folder_ / "out.txt";
   const fs::path fifo = folder_ / "pipe.xml";
@@ -239,27 +261,32 @@ TEST_F(ConvertFileTest, LargeFileMatchesTheTextInMemory) {
   }
 }
 
-// A big file's element names go to the walk as numbers once seen: names that share a
-// local part, names from an entity's text and more names than are numbered must all
-// come out as the walk in memory gives them.
+// A big file's element and attribute names go to the walk as numbers once seen: names
+// that share a local part, names from an entity's text and more names than are
+// numbered must all come out as the walk in memory gives them.
 TEST_F(ConvertFileTest, LargeFileKeepsEveryElementName) {
   std::string xml =
-      "<!DOCTYPE r [<!ENTITY e \"<n>from the entity</n><m/>\">]>\n"
+      "<!DOCTYPE r [<!ENTITY e \"<n p:a='1' a='&#38;amp;'>from the entity</n><m b=''/>\">]>\n"
       "<r xmlns:p=\"urn:p\" xmlns:q=\"urn:q\">\n";
   for (int i = 0; i < 30000; ++i) {
     const std::string k = std::to_string(i);
-    xml += "<p:n>" + k + "</p:n><q:n>" + k + "</q:n><n>" + k + "</n><q:m>&e;</q:m><x" +
-           std::to_string(i % 6000) + "> " + k + " </x" + std::to_string(i % 6000) + ">\n";
+    xml += "<p:n>" + k + "</p:n><q:n q:a=\"" + k + "\" a='x'>" + k + "</q:n><n>" + k + "</n><q:m>&e;</q:m><x" +
+           std::to_string(i % 6000) + " y" + std::to_string(i % 5000) + "=\"" + k + "\"> " + k + " </x" +
+           std::to_string(i % 6000) + ">\n";
   }
   xml += "</r>\n";
   const fs::path input = folder_ / "names.xml";
   const fs::path output = folder_ / "names.txt";
   WriteFile(input, xml);
-  std::string utf8;
-  ASSERT_TRUE(ConvertBuffer(xml, kBoth, utf8).Ok());
   ASSERT_GT(xml.size(), 1u << 20);
-  ASSERT_TRUE(ConvertFile(input.string(), output.string(), kBoth, OutputEncoding::Utf8).Ok());
-  EXPECT_TRUE(ReadFile(output) == utf8);
+  FlattenOptions withAttributes = kBoth;
+  withAttributes.Attributes = true;
+  for (const FlattenOptions& options : {kBoth, withAttributes}) {
+    std::string utf8;
+    ASSERT_TRUE(ConvertBuffer(xml, options, utf8).Ok());
+    ASSERT_TRUE(ConvertFile(input.string(), output.string(), options, OutputEncoding::Utf8).Ok());
+    EXPECT_TRUE(ReadFile(output) == utf8) << "attributes " << options.Attributes;
+  }
 }
 
 // Every kind of content crosses to the walk's thread in a big file as it does in

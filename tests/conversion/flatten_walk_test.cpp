@@ -9,13 +9,30 @@
 #include <vector>
 
 #include "conversion/convert_file.h"
+#include "support/file_contents.h"
 #include "support/library_example.h"
+#include "support/temp_tree.h"
 
 namespace tessaline {
 namespace {
 
-FlattenOptions Options(bool keepTags, bool keepData, std::string separator = ",") {
-  return {keepTags, keepData, std::move(separator)};
+FlattenOptions Options(bool keepTags, bool keepData, std::string separator = ",", bool attributes = false,
+                       bool csv = false) {
+  FlattenOptions options;
+  options.KeepTags = keepTags;
+  options.KeepData = keepData;
+  options.Separator = std::move(separator);
+  options.Attributes = attributes;
+  options.Csv = csv;
+  return options;
+}
+
+FlattenOptions WithAttributes(bool keepTags, bool keepData, std::string separator = ",") {
+  return Options(keepTags, keepData, std::move(separator), true);
+}
+
+FlattenOptions AsCsv(bool keepTags, bool keepData, std::string separator = ",", bool attributes = false) {
+  return Options(keepTags, keepData, std::move(separator), attributes, true);
 }
 
 std::string Flatten(std::string_view document, const FlattenOptions& options, std::size_t chunk = 1 << 20) {
@@ -84,6 +101,69 @@ const WalkCase kWalkCases[] = {
     {"PrefixedNames", "<n:r xmlns:n=\"urn:x\"><n:a>1</n:a></n:r>", Options(true, true), "n:r,n:a,1\r\n"},
     {"NonAsciiText", "<r><z>Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC</z></r>", Options(true, true),
      "r,z,Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC\r\n"},
+
+    // Attributes, as if each were a first child element "@NAME" holding one text node.
+    {"AttributesLibraryBoth", std::string(kLibrary), WithAttributes(true, true),
+     "library,book,@id,7\r\nlibrary,book,title,Dune\r\nlibrary,book,note,\r\nlibrary,#comment,end\r\n"},
+    {"AttributesLibraryTagsOnly", std::string(kLibrary), WithAttributes(true, false),
+     "library,book,@id\r\nlibrary,book,title\r\n"},
+    // With tags off "@id" is the element with children entered last until title.
+    {"AttributesLibraryDataOnly", std::string(kLibrary), WithAttributes(false, true),
+     "7\r\nDune\r\ntitle,note,\r\ntitle,#comment,end\r\n"},
+    {"AttributesLibraryNeither", std::string(kLibrary), WithAttributes(false, false), ""},
+    // An element with only attributes is no leaf any more: its attributes are its lines.
+    {"ElementWithOnlyAttributes", "<r><item id=\"7\" price=\"9.50\"/><e/></r>", WithAttributes(true, true),
+     "r,item,@id,7\r\nr,item,@price,9.50\r\nr,e,\r\n"},
+    {"ElementWithOnlyAttributesDataOnly", "<r><item id=\"7\"/><e/></r>", WithAttributes(false, true),
+     "7\r\n@id,e,\r\n"},
+    {"RootWithOnlyAttributes", "<r a=\"1\"/>", WithAttributes(true, true), "r,@a,1\r\n"},
+    {"AttributesBeforeContentInWrittenOrder", "<p b=\"2\" a=\"1\">Hello<q c=\"3\">w</q></p>",
+     WithAttributes(true, true), "p,@b,2\r\np,@a,1\r\np,Hello\r\np,q,@c,3\r\np,q,w\r\n"},
+    {"QualifiedAttributeNamesWithoutNamespaceDeclarations",
+     "<r xmlns=\"urn:d\" xmlns:x=\"urn:x\" xml:lang=\"en\" x:type=\"t\"/>", WithAttributes(true, true),
+     "r,@xml:lang,en\r\nr,@x:type,t\r\n"},
+    // An empty value is still a text node: the line ends in the separator, or is empty.
+    {"EmptyAndBlankValues", "<r a=\"\" b=\"  \"/>", WithAttributes(true, true), "r,@a,\r\nr,@b,  \r\n"},
+    {"EmptyValueTagsOnly", "<r a=\"\"/>", WithAttributes(true, false), "r,@a\r\n"},
+    {"EmptyValueDataOnly", "<r a=\"\"/>", WithAttributes(false, true), "\r\n"},
+    {"NormalizedValues", "<r a=\"x\ny\tz\" b=\"x&#10;y&#13;z\" c=\"&amp;&lt;&quot;&#38;\"/>",
+     WithAttributes(true, true), "r,@a,x y z\r\nr,@b,x\ny\rz\r\nr,@c,&<\"&\r\n"},
+    // The value is a text node's: the walk deletes a literal "&#13;" from it.
+    {"LiteralCrIsDeletedFromValues", "<r a=\"x&amp;#13;y\"/>", WithAttributes(true, true), "r,@a,xy\r\n"},
+    {"DefaultsFromTheDocumentTypeAreLeftOut",
+     "<!DOCTYPE r [<!ATTLIST r d CDATA 'dflt' xmlns:q CDATA 'urn:q'><!ATTLIST e f CDATA 'g'>]>"
+     "<r a=\"1\"><e/></r>",
+     WithAttributes(true, true), "r,@a,1\r\nr,e,\r\n"},
+    {"EntitiesInValuesExpandNormalized",
+     "<!DOCTYPE r [<!ENTITY ws \"a&#9;b&#10;c\"><!ENTITY amp2 \"&#38;#38;\"><!ENTITY lt2 \"&#38;#60;\">"
+     "<!ENTITY nest \"[&ws;|&amp2;]\">]><r a=\"&ws;\" b=\"&nest;&lt2;\">&ws;</r>",
+     WithAttributes(true, true), "r,@a,a b c\r\nr,@b,[a b c|&]<\r\nr,a\tb\nc\r\n"},
+    {"AttributesOfElementsFromAnEntity", "<!DOCTYPE r [<!ENTITY e \"<b k='v'/>\">]><r>&e;&e;</r>",
+     WithAttributes(true, true), "r,b,@k,v\r\nr,b,@k,v\r\n"},
+    {"AttributesWithEmptySeparator", "<r a=\"1\"><b c=\"2\">x</b></r>", WithAttributes(true, true, ""),
+     "r@a1\r\n\r\nr@ab@c2\r\n\r\nr@ab@cx\r\n\r\n"},
+    {"AttributesIgnoredWithoutTheOption", "<r a=\"1\"><b c=\"2\"/></r>", Options(true, true), "r,b,\r\n"},
+
+    // RFC 4180 fields.
+    {"CsvQuotesDataThatNeedsIt", "<r><a>x,y</a><b>say \"hi\"</b><c>one\ntwo</c><d>cr&#13;</d><e>plain</e></r>",
+     AsCsv(true, true), "r,a,\"x,y\"\r\nr,b,\"say \"\"hi\"\"\"\r\nr,c,\"one\ntwo\"\r\nr,d,\"cr\r\"\r\nr,e,plain\r\n"},
+    {"CsvQuotesLeafValues", "<r><!--a;b--><![CDATA[\"]]><?pi x?></r>", AsCsv(true, true, ";"),
+     "r;#comment;\"a;b\"\r\nr;#cdata-section;\"\"\"\"\r\nr;pi;x\r\n"},
+    // A name that holds the separator is one quoted field, and the exit trim takes it
+    // off whole, so the path stays a stack of names.
+    {"CsvNamesHoldingTheSeparator", "<r><a-b><c>1</c></a-b><d>2</d></r>", AsCsv(true, true, "-"),
+     "r-\"a-b\"-c-1\r\nr-d-2\r\n"},
+    {"CsvNamesHoldingTheSeparatorTagsOff", "<r><a-b><c>1</c></a-b><x.y/></r>", AsCsv(false, true, "."),
+     "1\r\nc.\"x.y\".\r\n"},
+    {"CsvTagsOnly", "<r><a-b>1</a-b></r>", AsCsv(true, false, "-"), "r-\"a-b\"\r\n"},
+    {"CsvEmptyOnlyFieldIsQuoted", "<r a=\"\">&amp;#13;</r>", AsCsv(false, true, ",", true), "\"\"\r\n\"\"\r\n"},
+    {"CsvEmptyFieldAfterThePath", "<r a=\"\"/>", AsCsv(true, true, ",", true), "r,@a,\r\n"},
+    {"CsvAttributes", "<r p:k=\"a:b\" xmlns:p=\"u\" q='\"'/>", AsCsv(true, true, ":", true),
+     "r:\"@p:k\":\"a:b\"\r\nr:@q:\"\"\"\"\r\n"},
+    {"CsvTabSeparator", "<r><a>x\ty</a><b>x,y</b></r>", AsCsv(true, true, "\t"),
+     "r\ta\t\"x\ty\"\r\nr\tb\tx,y\r\n"},
+    {"CsvSeparatorOfSeveralBytes", "<r><a>5\xE2\x82\xAC</a><b>\xE2\x82\xAB</b></r>", AsCsv(true, true, "\xE2\x82\xAC"),
+     "r\xE2\x82\xAC" "a\xE2\x82\xAC\"5\xE2\x82\xAC\"\r\nr\xE2\x82\xAC" "b\xE2\x82\xAC\xE2\x82\xAB\r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WalkLines, ::testing::ValuesIn(kWalkCases),
@@ -96,6 +176,48 @@ struct Node {
   std::string name;   // element name or processing-instruction target
   std::string value;  // text, comment, CDATA or instruction content
   std::vector<Node> children;
+  std::vector<std::pair<std::string, std::string>> attributes;  // name and value, as written
+};
+
+// The tree with every attribute turned into a first child element "@NAME" that holds
+// one text node, its value.
+Node AsIfAttributesWereChildren(const Node& node) {
+  Node out = node;
+  out.attributes.clear();
+  out.children.clear();
+  for (const auto& [name, value] : node.attributes) {
+    Node element;
+    element.name = "@" + name;
+    Node text;
+    text.kind = Node::Text;
+    text.value = value;
+    element.children.push_back(text);
+    out.children.push_back(element);
+  }
+  for (const Node& child : node.children) out.children.push_back(AsIfAttributesWereChildren(child));
+  return out;
+}
+
+// RFC 4180 fields as --csv writes them: quoted when they hold the separator, a quote,
+// CR or LF, or are longer than 256 KiB; an empty field alone on its line as "".
+struct CsvFields {
+  bool on = false;
+  std::string separator;
+
+  std::string Field(const std::string& text) const {
+    if (!on) return text;
+    if (text.find_first_of("\"\r\n") == std::string::npos && text.find(separator) == std::string::npos &&
+        text.size() <= 256 * 1024) {
+      return text;
+    }
+    std::string quoted = "\"";
+    for (const char c : text) {
+      quoted += c;
+      if (c == '"') quoted += '"';
+    }
+    return quoted + "\"";
+  }
+  std::string OnlyField(const std::string& text) const { return on && text.empty() ? "\"\"" : Field(text); }
 };
 
 std::string NameOf(const Node& node) {
@@ -108,19 +230,24 @@ std::string NameOf(const Node& node) {
 }
 
 // Split as the original runtime does it: an empty string gives no parts, an empty
-// delimiter one part.
-std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+// delimiter one part. As a CSV record, separators inside quotes don't split.
+std::vector<std::string> Split(const std::string& text, const std::string& separator, bool csv) {
   if (text.empty()) return {};
   if (separator.empty()) return {text};
   std::vector<std::string> parts;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t at = text.find(separator, from);
-    if (at == std::string::npos) break;
-    parts.push_back(text.substr(from, at - from));
-    from = at + separator.size();
+  std::string part;
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size();) {
+    if (csv && text[i] == '"') quoted = !quoted;
+    if (!quoted && text.compare(i, separator.size(), separator) == 0) {
+      parts.push_back(part);
+      part.clear();
+      i += separator.size();
+    } else {
+      part += text[i++];
+    }
   }
-  parts.push_back(text.substr(from));
+  parts.push_back(part);
   return parts;
 }
 
@@ -141,16 +268,19 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 }
 
 void ReferenceWalk(const Node* node, std::string& outText, const std::string& separator,
-                   std::string& tagPath, bool keepTags, bool keepData) {
+                   std::string& tagPath, bool keepTags, bool keepData, const CsvFields& csv) {
   if (node == nullptr) return;
-  if (tagPath.empty()) tagPath = NameOf(*node);
+  if (tagPath.empty()) tagPath = csv.Field(NameOf(*node));
   const std::size_t n = node->children.size();
   for (std::size_t i = 0; i < n; ++i) {
     const Node& child = node->children[i];
     const std::string name = NameOf(child);
     if (name == "#text") {
       if (keepTags) outText += tagPath + separator;
-      if (keepData) outText += ReplaceAll(child.value, "&#13;") + "\r\n";
+      if (keepData) {
+        const std::string value = ReplaceAll(child.value, "&#13;");
+        outText += (keepTags ? csv.Field(value) : csv.OnlyField(value)) + "\r\n";
+      }
       if (EndsWith(outText, separator)) {
         outText.erase(outText.size() - separator.size());
         outText += "\r\n";
@@ -158,16 +288,16 @@ void ReferenceWalk(const Node* node, std::string& outText, const std::string& se
     }
     if (!child.children.empty()) {
       if (keepTags) {
-        tagPath += separator + name;
+        tagPath += separator + csv.Field(name);
       } else {
         tagPath = "";
       }
-      ReferenceWalk(&child, outText, separator, tagPath, keepTags, keepData);
+      ReferenceWalk(&child, outText, separator, tagPath, keepTags, keepData, csv);
     } else if (name != "#text" && keepData) {
-      outText += tagPath + separator + name + separator + child.value + "\r\n";
+      outText += tagPath + separator + csv.Field(name) + separator + csv.Field(child.value) + "\r\n";
     }
   }
-  const std::vector<std::string> parts = Split(tagPath, separator);
+  const std::vector<std::string> parts = Split(tagPath, separator, csv.on);
   std::string t;
   for (std::size_t k = 0; k + 1 < parts.size(); ++k) t += parts[k] + separator;
   if (t.empty()) return;
@@ -185,11 +315,11 @@ class DocumentGenerator {
     maxDepth_ = maxDepth;
     std::string xml;
     if (Chance(2)) xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    xml += "<!DOCTYPE root [<!ENTITY ent \"expanded &amp; more\">]>\n";
+    xml += std::string(kDoctype) + "\n";
     if (Chance(3)) xml += "<!-- before the root --><?outside data?>\n";
     root = Node{};
     root.name = Pick(kNames);
-    xml += "<" + root.name + " xmlns:p=\"urn:p\" xmlns:q=\"urn:q\">";
+    xml += "<" + root.name + " xmlns:p=\"urn:p\"" + Attributes(root) + " xmlns:q=\"urn:q\">";
     xml += Content(root, 1, false);
     xml += "</" + root.name + ">";
     if (Chance(3)) xml += "\n<!-- after --><?after?>\n";
@@ -202,8 +332,7 @@ class DocumentGenerator {
     maxDepth_ = 6;
     root = Node{};
     root.name = "root";
-    std::string xml = "<!DOCTYPE root [<!ENTITY ent \"expanded &amp; more\">]>"
-                      "<root xmlns:p=\"urn:p\" xmlns:q=\"urn:q\">";
+    std::string xml = std::string(kDoctype) + "<root xmlns:p=\"urn:p\" xmlns:q=\"urn:q\">";
     while (xml.size() < minBytes) {
       xml += Content(root, 1, false);
       // Keeps the text of one round apart from the next.
@@ -217,12 +346,38 @@ class DocumentGenerator {
   }
 
  private:
-  static inline const std::vector<std::string> kNames = {"a", "b", "a-b", "b-a", "x.y", "p:q", "q:a-b",
-                                                          "ab", "item", "c--d", "a_b", "\xC3\xA9t\xC3\xA9"};
   struct Piece {
     std::string xml;
     std::string value;
   };
+  // Entities for text and attribute values, and attribute defaults that never show.
+  static constexpr std::string_view kDoctype =
+      "<!DOCTYPE root [<!ENTITY ent \"expanded &amp; more\"><!ENTITY ws \"a&#9;b&#10;c &ent;\">"
+      "<!ATTLIST item dflt CDATA 'from the DTD' xmlns:d CDATA 'urn:d'><!ATTLIST a-b id CDATA '0'>]>";
+  static inline const std::vector<std::string> kAttributeNames = {"id", "a-b", "x.y", "p:k", "q:k", "xml:lang",
+                                                                   "ab", "\xC3\xA9t\xC3\xA9", "a", "p:q.r"};
+  // As written between double quotes, and the value the tree has.
+  static inline const std::vector<Piece> kAttributeValues = {
+      {"1", "1"},
+      {"", ""},
+      {"  ", "  "},
+      {"a,b", "a,b"},
+      {"say &quot;hi&quot; it's", "say \"hi\" it's"},
+      {"line&#13;&#10;break", "line\r\nbreak"},
+      {"raw\r\nnew\tline\n", "raw new line "},
+      {"&ent;", "expanded & more"},
+      {"&ws;", "a b c expanded & more"},
+      {"x&amp;#13;y", "x&#13;y"},
+      {"a-b", "a-b"},
+      {"--", "--"},
+      {"&lt;&gt;&amp;&#38;", "<>&&"},
+      {"\xE2\x82\xAC &#x20AC;", "\xE2\x82\xAC \xE2\x82\xAC"},
+      {"p:", "p:"},
+      {"ab", "ab"},
+      {"a;b&#34;", "a;b\""},
+  };
+  static inline const std::vector<std::string> kNames = {"a", "b", "a-b", "b-a", "x.y", "p:q", "q:a-b",
+                                                          "ab", "item", "c--d", "a_b", "\xC3\xA9t\xC3\xA9"};
   static inline const std::vector<Piece> kTexts = {
       {"Dune", "Dune"},
       {" lead and trail ", " lead and trail "},
@@ -239,6 +394,7 @@ class DocumentGenerator {
       {"&ent;", "expanded & more"},
       {"\xE2\x82\xAC 5 \xC3\xBC", "\xE2\x82\xAC 5 \xC3\xBC"},
       {"&#x9;tab", "\ttab"},
+      {"&ws;", "a\tb\nc expanded & more"},
       {"&#32;", " "},
       {"ab", "ab"},
   };
@@ -247,6 +403,21 @@ class DocumentGenerator {
   static inline const std::vector<std::string> kTargets = {"pi", "go-now", "x.y", "ab"};
   static inline const std::vector<std::string> kPiData = {"", "data", "a b  ", "&amp;"};
   static inline const std::vector<std::string> kBlanks = {" ", "\n  ", "\t", "\r\n", "  \n\t"};
+
+  // Up to three attributes of different names, recorded in node in the order written.
+  std::string Attributes(Node& node) {
+    std::string xml;
+    std::vector<std::string> names = kAttributeNames;
+    const int count = Chance(2) ? 0 : 1 + Below(3);
+    for (int i = 0; i < count; ++i) {
+      const std::size_t k = static_cast<std::size_t>(Below(static_cast<int>(names.size())));
+      const Piece& value = Pick(kAttributeValues);
+      xml += " " + names[k] + "=\"" + value.xml + "\"";
+      node.attributes.emplace_back(names[k], value.value);
+      names.erase(names.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    return xml;
+  }
 
   bool Chance(int oneIn) { return std::uniform_int_distribution<int>(0, oneIn - 1)(random_) == 0; }
   int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
@@ -303,11 +474,12 @@ class DocumentGenerator {
         xml += "<?" + child.name + (child.value.empty() && Chance(2) ? "" : " ") + child.value + "?>";
       } else {
         child.name = Pick(kNames);
-        std::string attributes = Chance(4) ? " id=\"1\" p:k='v'" : "";
+        std::string attributes = Attributes(child);
         bool childPreserve = preserve;
         if (Chance(6)) {
           childPreserve = !preserve;
           attributes += childPreserve ? " xml:space=\"preserve\"" : " xml:space='default'";
+          child.attributes.emplace_back("xml:space", childPreserve ? "preserve" : "default");
         }
         const std::string inner = Content(child, depth + 1, childPreserve);
         if (inner.empty() && Chance(2)) {
@@ -333,9 +505,27 @@ const std::vector<std::string> kSeparators = {",", ", ", "\t", "", "-", ".", "--
 std::string Reference(const Node& root, const FlattenOptions& options) {
   std::string outText;
   std::string tagPath;
-  ReferenceWalk(&root, outText, options.Separator, tagPath, options.KeepTags, options.KeepData);
+  const Node tree = options.Attributes ? AsIfAttributesWereChildren(root) : root;
+  ReferenceWalk(&tree, outText, options.Separator, tagPath, options.KeepTags, options.KeepData,
+                CsvFields{options.Csv, options.Separator});
   return outText;
 }
+
+// Every combination of the four choices: keep tags, keep data, attributes, CSV.
+FlattenOptions Combination(int combination, const std::string& separator, const std::string& csvSeparator) {
+  const bool csv = (combination & 8) != 0;
+  return Options((combination & 1) != 0, (combination & 2) != 0, csv ? csvSeparator : separator,
+                 (combination & 4) != 0, csv);
+}
+
+std::string Describe(const FlattenOptions& options) {
+  return "separator [" + options.Separator + "], tags " + std::to_string(options.KeepTags) + ", data " +
+         std::to_string(options.KeepData) + ", attributes " + std::to_string(options.Attributes) + ", csv " +
+         std::to_string(options.Csv);
+}
+
+// Separators of one character, as --csv takes them.
+const std::vector<std::string> kCsvSeparators = {",", ";", "\t", "-", ".", ":", "a", "@", "\xE2\x82\xAC", " "};
 
 TEST(WalkDifferential, MatchesTheRecursiveWalkOnGeneratedDocuments) {
   std::mt19937 chooser(20240611);
@@ -344,23 +534,23 @@ TEST(WalkDifferential, MatchesTheRecursiveWalkOnGeneratedDocuments) {
     Node root;
     const std::string xml = generator.Generate(root);
     const std::string& separator = kSeparators[chooser() % kSeparators.size()];
-    for (int combination = 0; combination < 4; ++combination) {
-      const FlattenOptions options = Options((combination & 1) != 0, (combination & 2) != 0, separator);
+    const std::string& csvSeparator = kCsvSeparators[chooser() % kCsvSeparators.size()];
+    for (int combination = 0; combination < 16; ++combination) {
+      const FlattenOptions options = Combination(combination, separator, csvSeparator);
       const std::string expected = Reference(root, options);
       std::string actual;
       const ConvertResult result = ConvertBuffer(xml, options, actual);
       ASSERT_TRUE(result.Ok()) << result.reason << " " << result.line << ":" << result.column << "\n" << xml;
-      ASSERT_EQ(actual, expected) << "seed " << seed << ", separator [" << separator << "], tags "
-                                  << options.KeepTags << ", data " << options.KeepData << "\n"
-                                  << xml;
+      ASSERT_EQ(actual, expected) << "seed " << seed << ", " << Describe(options) << "\n" << xml;
       if (seed % 10 == 0) {
         ConvertBuffer(xml, options, actual, 1 + seed % 7);
-        ASSERT_EQ(actual, expected) << "in small pieces, seed " << seed << "\n" << xml;
+        ASSERT_EQ(actual, expected) << "in small pieces, seed " << seed << ", " << Describe(options) << "\n" << xml;
       }
       // Walked on the second thread, as a big file is, for one combination a seed.
-      if (static_cast<unsigned>(combination) == seed % 4) {
+      if (static_cast<unsigned>(combination) == seed % 16) {
         ConvertBuffer(xml, options, actual, 1 + seed % 64, 0);
-        ASSERT_EQ(actual, expected) << "on the second thread, seed " << seed << "\n" << xml;
+        ASSERT_EQ(actual, expected) << "on the second thread, seed " << seed << ", " << Describe(options) << "\n"
+                                    << xml;
       }
     }
   }
@@ -373,8 +563,9 @@ TEST(WalkDifferential, MatchesTheRecursiveWalkOnLargeDocuments) {
     DocumentGenerator generator(7 + static_cast<unsigned>(separator.size()));
     Node root;
     const std::string xml = generator.GenerateLarge(root, separator.empty() ? 40000 : 800000);
-    for (int combination = 0; combination < 4; ++combination) {
-      const FlattenOptions options = Options((combination & 1) != 0, (combination & 2) != 0, separator);
+    // CSV without attributes adds nothing here that CSV with them doesn't.
+    for (const int combination : {0, 1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15}) {
+      const FlattenOptions options = Combination(combination, separator, separator.size() == 1 ? separator : "-");
       const std::string expected = Reference(root, options);
       std::string actual;
       const ConvertResult result = ConvertBuffer(xml, options, actual, 4093);
@@ -382,10 +573,45 @@ TEST(WalkDifferential, MatchesTheRecursiveWalkOnLargeDocuments) {
       if (combination == 3) {
         ASSERT_GT(expected.size(), 500000u) << "separator [" << separator << "]";
       }
-      ASSERT_EQ(actual.size(), expected.size()) << "separator [" << separator << "]";
-      ASSERT_TRUE(actual == expected) << "separator [" << separator << "], combination " << combination;
+      ASSERT_EQ(actual.size(), expected.size()) << Describe(options);
+      ASSERT_TRUE(actual == expected) << Describe(options);
     }
   }
+}
+
+// Files above the size that is parsed and walked on two threads, their events passed
+// between them in blocks, give what the recursive walk gives.
+TEST(WalkDifferential, MatchesTheRecursiveWalkThroughTheBigFilePath) {
+  testing::TempTree folder;
+  const std::string output = folder.Path("big.txt");
+  // Separators that occur in no name, so that the tag path stays short.
+  for (const std::string separator : {",", "\xE2\x82\xAC"}) {
+    DocumentGenerator generator(11 + static_cast<unsigned>(separator.size()));
+    Node root;
+    const std::string xml = generator.GenerateLarge(root, 1500000);
+    const std::string input = folder.File("big.xml", xml);
+    // Events cross in blocks alike whatever the options; the walk holds text back
+    // differently with and without tags, data and quoting.
+    for (const int combination : {0, 3, 6, 7, 13, 15}) {
+      const FlattenOptions options = Combination(combination, separator, separator);
+      const ConvertResult result = ConvertFile(input, output, options, OutputEncoding::Utf8);
+      ASSERT_TRUE(result.Ok()) << result.reason << " " << result.line << ":" << result.column;
+      ASSERT_TRUE(testing::ReadFile(output) == Reference(root, options)) << Describe(options);
+    }
+  }
+}
+
+// A data field longer than 256 KiB is quoted whatever it holds, so that it streams on
+// instead of waiting in memory for a character that needs quotes; a shorter one waits
+// and gets its opening quote when such a character comes, in whatever piece.
+TEST(CsvFields, LongFieldsStream) {
+  const std::string limit(256 * 1024, 'x');
+  EXPECT_EQ(Flatten("<r>" + limit + "</r>", AsCsv(true, true)), "r," + limit + "\r\n");
+  EXPECT_EQ(Flatten("<r>" + limit + "y\"</r>", AsCsv(true, true), 4093), "r,\"" + limit + "y\"\"\"\r\n");
+  const std::string early(200000, 'e');
+  EXPECT_EQ(Flatten("<r><!--" + early + "\"" + limit + "--></r>", AsCsv(false, true), 4093),
+            "r,#comment,\"" + early + "\"\"" + limit + "\"\r\n");
+  EXPECT_EQ(Flatten("<r>" + early + "&#10;</r>", AsCsv(false, true), 4093), "\"" + early + "\n\"\r\n");
 }
 
 // A text node far bigger than what the reader holds at once, with "&#13;" cut at

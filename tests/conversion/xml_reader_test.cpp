@@ -43,9 +43,9 @@ struct ReadOutcome {
   ParseError error;
 };
 
-ReadOutcome Read(std::string_view document, std::size_t chunk = 1 << 20) {
+ReadOutcome Read(std::string_view document, std::size_t chunk = 1 << 20, bool attributes = false) {
   EventLog events;
-  XmlReader reader(events);
+  XmlReader reader(events, attributes);
   bool ok = true;
   for (std::size_t at = 0; ok && at < document.size(); at += chunk) {
     ok = reader.Feed(document.data() + at, std::min(chunk, document.size() - at));
@@ -123,6 +123,53 @@ const ShapeCase kShapeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TreeShape, ::testing::ValuesIn(kShapeCases),
                          [](const ::testing::TestParamInfo<ShapeCase>& info) { return info.param.label; });
+
+// Attributes, when asked for, as first child elements "@NAME" holding one text node.
+class AttributeShape : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(AttributeShape, AttributesAreFirstChildren) {
+  const ShapeCase& c = GetParam();
+  for (const std::size_t chunk : {std::size_t{1} << 20, std::size_t{1}, std::size_t{5}}) {
+    const ReadOutcome outcome = Read(c.document, chunk, true);
+    ASSERT_TRUE(outcome.ok) << outcome.error.reason << " " << outcome.error.line << ":" << outcome.error.column;
+    EXPECT_EQ(outcome.log, c.events) << "pieces of " << chunk << " bytes";
+  }
+}
+
+const ShapeCase kAttributeCases[] = {
+    {"InWrittenOrderBeforeTheContent", "<r b='2' a='1'>t<e/></r>", "[r [@b \"2\" ] [@a \"1\" ] \"t\" e=; ] "},
+    {"AnElementWithAttributesHasChildren", "<r><e k='v'/></r>", "[r [e [@k \"v\" ] ] ] "},
+    {"QualifiedNamesAsWrittenNoDeclarations",
+     "<r xmlns='urn:d' xmlns:x='urn:x' x:t='1' xml:lang='en' xml:space='preserve'/>",
+     "[r [@x:t \"1\" ] [@xml:lang \"en\" ] [@xml:space \"preserve\" ] ] "},
+    {"EmptyAndBlankValuesAreTextNodes", "<r a='' b=' \t'/>", "[r [@a \"\" ] [@b \"  \" ] ] "},
+    {"Normalized", "<r a='x\r\ny\tz' b='&#13;&#10;&#9;' c='&amp;&#38;&lt;&quot;&apos;'/>",
+     "[r [@a \"x y z\" ] [@b \"\r\n\t\" ] [@c \"&&<\"'\" ] ] "},
+    {"NoDefaultsFromTheDocumentType",
+     "<!DOCTYPE r [<!ATTLIST r d CDATA 'dflt' a CDATA 'x' xmlns:q CDATA 'urn:q'>]><r a='1'/>",
+     "[r [@a \"1\" ] ] "},
+    {"EntityReplacementTextNormalized",
+     "<!DOCTYPE r [<!ENTITY ws 'a&#9;b&#10;c'><!ENTITY ref '&#38;#60;&#38;amp;'><!ENTITY in '(&ws;&ref;)'>]>"
+     "<r a='&ws;' b='&in;&in;' c='&ref;'/>",
+     "[r [@a \"a b c\" ] [@b \"(a b c<&)(a b c<&)\" ] [@c \"<&\" ] ] "},
+    {"FromAnEntitysContent", "<!DOCTYPE r [<!ENTITY e \"<b k='&#38;amp;'/>\">]><r>&e;</r>",
+     "[r [b [@k \"&\" ] ] ] "},
+    {"LiteralCrSequenceStays", "<r a='x&amp;#13;y'/>", "[r [@a \"x&#13;y\" ] ] "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AttributeShape, ::testing::ValuesIn(kAttributeCases),
+                         [](const ::testing::TestParamInfo<ShapeCase>& info) { return info.param.label; });
+
+// An attribute value that entities blow up is refused as content that does is.
+TEST(AttributeShape, ExpansionIsBounded) {
+  std::string xml = "<!DOCTYPE r [<!ENTITY big \"" + std::string(1 << 20, 'q') + "\">]><r>";
+  for (int i = 0; i < 30; ++i) xml += "<e a='&big;&big;&big;&big;'/>";
+  xml += "</r>";
+  const ReadOutcome outcome = Read(xml, 1 << 20, true);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.error.reason, "Detected an entity reference loop or an excessive entity expansion");
+  EXPECT_TRUE(Read(xml, 1 << 20, false).ok) << "without attributes nothing is expanded";
+}
 
 struct MalformedCase {
   const char* label;

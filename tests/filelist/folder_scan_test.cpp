@@ -264,7 +264,7 @@ TEST(GetSubDirectories2016, KeepsGivenEntriesThatDontExist) {
 }
 
 TEST(GetSubDirectories2016, SkipsSubFoldersThatDenyListing) {
-  if (testing::RunningAsRoot()) GTEST_SKIP() << "root may list any folder";
+  if (testing::RunningAsRoot()) GTEST_SKIP() << testing::kNeedsUnprivilegedUser;
   TempTree tree;
   tree.Folder("A/A1");
   tree.Folder("B/B1");
@@ -273,6 +273,32 @@ TEST(GetSubDirectories2016, SkipsSubFoldersThatDenyListing) {
   const Collected collected = Collect({r});
   EXPECT_EQ(collected.folders, (Paths{r, r + "B/", r + "B/B1/"}));
   EXPECT_TRUE(collected.reports.empty());
+}
+
+// A caller that must not lose a folder silently hears of each one the collector drops;
+// the window's own failure reports stay silent for them.
+TEST(GetSubDirectories2016, NamesEachDroppedFolderToThoseWhoAsk) {
+  if (testing::RunningAsRoot()) GTEST_SKIP() << testing::kNeedsUnprivilegedUser;
+  TempTree tree;
+  tree.Folder("A/A1");
+  tree.Folder("B/B1");
+  tree.Folder("closed");
+  ::chmod(tree.Path("A").c_str(), 0);
+  ::chmod(tree.Path("B/B1").c_str(), 0);
+  const std::string r = tree.Path() + "/";
+  FolderList folders{r, r + "closed/"};
+  ::chmod(tree.Path("closed").c_str(), 0);
+  std::vector<std::pair<std::string, std::string>> dropped;
+  std::vector<std::string> reports;
+  GetSubDirectories2016(
+      folders, true, {}, [&](int, const std::string& d) { reports.push_back(d); },
+      [&](const std::string& folder, const std::string& d) { dropped.emplace_back(folder, d); });
+  EXPECT_EQ(folders, (Paths{r, r + "B/"}));
+  const std::vector<std::pair<std::string, std::string>> expected{
+      {r + "closed/", "Permission denied"}, {r + "A/", "Permission denied"},
+      {r + "B/B1/", "Permission denied"}};
+  EXPECT_EQ(dropped, expected);
+  EXPECT_TRUE(reports.empty());
 }
 
 // ---- ScanFolderTree ----------------------------------------------------------------

@@ -172,7 +172,7 @@ TEST(ListDirectory, NamesItsFailures) {
 }
 
 TEST(ListDirectory, ReportsPermissionDenied) {
-  if (testing::RunningAsRoot()) GTEST_SKIP() << "root may list any folder";
+  if (testing::RunningAsRoot()) GTEST_SKIP() << testing::kNeedsUnprivilegedUser;
   TempTree tree;
   ::chmod(tree.Folder("closed").c_str(), 0);
   const DirectoryListing listing = ListDirectory(tree.Path("closed"));

@@ -114,8 +114,12 @@ class TempTree {
 };
 
 #ifndef _WIN32
-// Permission bits don't stop root, so tests of a denied listing can't run as root.
+// Permission bits don't stop root, so tests of a denied permission can't run as root.
+// ctest runs those tests again as an unprivileged user (tests/run-unprivileged).
 inline bool RunningAsRoot() { return ::geteuid() == 0; }
+inline constexpr const char* kNeedsUnprivilegedUser =
+    "permission bits don't stop root; the *.unprivileged ctest entry runs this test as an "
+    "unprivileged user";
 #endif
 
 }  // namespace tessaline::testing

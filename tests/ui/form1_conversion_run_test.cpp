@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -47,7 +49,8 @@ std::string Expected(const std::string& input, bool keepTags, bool keepData,
 
 
 // Records the progress bar each time the window shows the hourglass (step 140, after
-// the bar got this file's value and text); repeats of one state are recorded once.
+// the bar got this file's value and text, and once more when the run saves its results
+// to disk); repeats of one state are recorded once.
 class BusyRecorder final : public QObject {
  public:
   explicit BusyRecorder(Form1& window) : window_(window) { window.installEventFilter(this); }
@@ -246,7 +249,92 @@ TEST_F(ConversionRunTest, ProgressShowsEachFileBeforeItIsConverted) {
   using Seen = std::vector<std::pair<int, QString>>;
   EXPECT_EQ(recorder.seen, (Seen{{33, "Processing: one.xml"},
                                  {67, "Processing: two.xml"},
-                                 {100, "Processing: three.xml"}}));
+                                 {100, "Processing: three.xml"},
+                                 {100, QString::fromUtf8("Saving to disk\u2026")}}));
+  ExpectIdle();
+}
+
+// Only a run that wrote something has anything to save to disk.
+TEST_F(ConversionRunTest, RunThatWroteNothingSavesNothing) {
+  Form1& window = Prepare({tree.File("in/bad.xml", kMalformed)});
+  BusyRecorder recorder(window);
+  Press();
+  using Seen = std::vector<std::pair<int, QString>>;
+  EXPECT_EQ(recorder.seen, (Seen{{100, "Processing: bad.xml"}}));
+  EXPECT_EQ(MessageTexts().back(), "Done.");
+  ExpectIdle();
+}
+
+// The results' file system can't be flushed (here: their folder can no longer be
+// reached when the run saves them): a failed write of the run, reported in its box
+// while the hourglass and "Saving to disk…" still show; "Done." follows.
+TEST_F(ConversionRunTest, Unprivileged_FailedSaveToDiskIsAFailedWrite) {
+  if (RunningAsRoot()) GTEST_SKIP() << kNeedsUnprivilegedUser;
+  const std::string closed = tree.Folder("closed");
+  const std::string results = tree.Folder("closed/out");
+  Form1& window = Prepare({tree.File("in/good.xml", Document("good")), tree.File("in/bad.xml", kMalformed)});
+  Find<QLineEdit>("Text1")->setText(QString::fromStdString(results));
+  std::vector<std::pair<bool, QString>> stateDuringBoxes;
+  dialogs.whileShown = [&](const ShownDialog& box) {
+    stateDuringBoxes.emplace_back(window.IsBusy(), window.ProgressBar1()->text());
+    if (box.text.startsWith("Error reading")) ::chmod(closed.c_str(), 0);
+  };
+  Press();
+  ::chmod(closed.c_str(), 0755);
+  const std::vector<QString> texts = MessageTexts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_TRUE(texts[0].startsWith("Error reading"));
+  EXPECT_EQ(texts[1], "Cannot write the results in " + Q(results) +
+                          " to disk: Permission denied\r\n"
+                          "in Lumivex2021/08/31.Form1.PushButton2_Click at line 160\r\r"
+                          "Please email screenshot of this message to support@tessaline.example");
+  EXPECT_EQ(texts[2], "Done.");
+  ASSERT_EQ(stateDuringBoxes.size(), 3u);
+  EXPECT_EQ(stateDuringBoxes[1], std::make_pair(true, QString::fromUtf8("Saving to disk\u2026")));
+  EXPECT_EQ(ReadFile(results + "/good.txt"), Expected(tree.Path("in/good.xml"), true, true, ","));
+  ExpectIdle();
+}
+
+// A folder of 10,000 files with 100 malformed ones at random places: each malformed
+// file is named in one box, every other one is converted, and "Done." ends the run.
+TEST_F(ConversionRunTest, TenThousandFilesWithAHundredMalformed) {
+  constexpr int kFiles = 10000;
+  constexpr int kMalformedFiles = 100;
+  std::vector<int> numbers(kFiles);
+  for (int i = 0; i < kFiles; ++i) numbers[static_cast<std::size_t>(i)] = i;
+  std::mt19937 random(20261213);
+  std::shuffle(numbers.begin(), numbers.end(), random);
+  const std::set<int> malformed(numbers.begin(), numbers.begin() + kMalformedFiles);
+  std::vector<std::string> inputs;
+  for (int i = 0; i < kFiles; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "many/f%05d.xml", i);
+    inputs.push_back(tree.File(name, malformed.count(i) ? kMalformed : Document(std::to_string(i))));
+  }
+  Prepare(inputs);
+  Press();
+
+  const QString errorReading = QStringLiteral("Error reading ");
+  std::set<QString> named;
+  int boxes = 0;
+  for (const QString& text : MessageTexts()) {
+    if (text == "Done.") continue;
+    ++boxes;
+    EXPECT_TRUE(text.startsWith(errorReading)) << text.toStdString();
+    named.insert(text.section("\r\n", 0, 0).mid(errorReading.size()));
+  }
+  EXPECT_EQ(MessageTexts().back(), "Done.");
+  EXPECT_EQ(boxes, kMalformedFiles);
+  std::set<QString> expectedNamed;
+  for (const int i : malformed) expectedNamed.insert(Q(inputs[static_cast<std::size_t>(i)]));
+  EXPECT_EQ(named, expectedNamed);
+  const std::vector<std::string> results = FolderNames(out);
+  EXPECT_EQ(results.size(), static_cast<std::size_t>(kFiles - kMalformedFiles));
+  for (int i = 0; i < kFiles; i += 997) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/f%05d.txt", i);
+    EXPECT_EQ(fs::exists(out + name), malformed.count(i) == 0) << name;
+  }
   ExpectIdle();
 }
 
@@ -345,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConversionRunTest, ReadOnlyFolderBesideTheSourceIsAFailedWrite) {
-  if (RunningAsRoot()) GTEST_SKIP() << "permission bits don't stop root";
+  if (RunningAsRoot()) GTEST_SKIP() << kNeedsUnprivilegedUser;
   const std::string bad = tree.File("in/locked/bad.xml", Document("bad"));
   const std::string good = tree.File("in/good.xml", Document("good"));
   ::chmod(tree.Path("in/locked").c_str(), 0555);
@@ -488,9 +576,10 @@ TEST_F(ConversionRunTest, ReorderedRowsAreReadWhenReached) {
   };
   BusyRecorder recorder(window);
   Press();
-  ASSERT_EQ(recorder.seen.size(), 3u);
+  ASSERT_EQ(recorder.seen.size(), 4u);
   EXPECT_EQ(recorder.seen[1].second, "Processing: c.xml");
   EXPECT_EQ(recorder.seen[2].second, "Processing: b.xml");
+  EXPECT_EQ(recorder.seen[3].second, QString::fromUtf8("Saving to disk\u2026"));
   EXPECT_EQ(list->RowText(2), QString::fromStdString(c));
 }
 

@@ -84,6 +84,27 @@ TEST_F(DropTest, FilesAndFoldersArriveInTheDropsOrder) {
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// Files opened with the program (a file manager's "Open with") take the drop's way:
+// the same rows, in the same order, appended after what the list already holds.
+TEST_F(DropTest, OpenedFilesArriveAsADropOfThemWould) {
+  tree_.File("A/a.xml");
+  tree_.File("A/~a.xml");
+  tree_.File("A/sub/b.xml");
+  const std::string tilde = tree_.File("~temp.xml");
+  const std::string gone = tree_.Path("gone.xml");
+  const std::vector<std::string> paths{tilde, tree_.Path("A"), gone};
+
+  Drop(*Files(paths));
+  const QStringList dropped = Rows();
+  ASSERT_EQ(dropped.size(), 4);
+
+  QStringList opened;
+  for (const std::string& path : paths) opened << Q(path);
+  Window().OpenFiles(opened);
+  EXPECT_EQ(Rows(), dropped + dropped);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
 TEST_F(DropTest, AFolderAndItsOwnSubFolderListTheirSharedFilesTwice) {
   tree_.File("A/sub/b.xml");
   Drop(*Files({tree_.Path("A"), tree_.Path("A/sub")}));

@@ -1,9 +1,11 @@
 // Start-up: every option restored from the store, or its default when absent.
+#include <string>
+
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "support/temp_tree.h"
 #include "ui/error_trap.h"
 #include "ui/ui_fixture.h"
 
@@ -12,7 +14,16 @@ namespace {
 
 using Form1LoadTest = UiTest;
 
-TEST_F(Form1LoadTest, FirstStartWithAnEmptyStoreShowsTheDefaults) {
+// A home folder of the test's own, with or without a "Desktop" folder in it.
+class HomeFolderTest : public UiTest {
+ protected:
+  TempTree tree_;
+  const std::string home = tree_.Folder("home");
+  ScopedHome scopedHome_{home};
+};
+
+TEST_F(HomeFolderTest, FirstStartWithAnEmptyStoreShowsTheDefaults) {
+  tree_.Folder("home/Desktop");
   NewWindow();
   EXPECT_EQ(SelectedSeparators(), std::vector<int>{1});
   EXPECT_TRUE(Option(6)->isChecked());
@@ -20,13 +31,32 @@ TEST_F(Form1LoadTest, FirstStartWithAnEmptyStoreShowsTheDefaults) {
   EXPECT_TRUE(Find<QCheckBox>("Check1")->isChecked());
   EXPECT_TRUE(Find<QCheckBox>("Check2")->isChecked());
   EXPECT_EQ(Find<QLineEdit>("Text2")->text(), "|");
-  EXPECT_EQ(Find<QLineEdit>("Text1")->text(),
-            QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + "/");
+  EXPECT_EQ(Find<QLineEdit>("Text1")->text(), Q(home + "/Desktop/"));
   EXPECT_TRUE(Find<QGroupBox>("Frame4")->isEnabled());
   EXPECT_TRUE(dialogs.shown.empty());
   // Start-up reads; it doesn't write the defaults back.
   EXPECT_EQ(Stored("Text1"), "<absent>");
   EXPECT_EQ(Stored("Option1"), "<absent>");
+}
+
+TEST_F(HomeFolderTest, WithoutADesktopFolderTheHomeFolderIsTheDefault) {
+  NewWindow();
+  EXPECT_EQ(Find<QLineEdit>("Text1")->text(), Q(home + "/"));
+  EXPECT_EQ(Stored("Text1"), "<absent>");
+
+  // The first run saves there instead of refusing a folder that isn't there.
+  const std::string input = tree_.File("in/a.xml", "<a>text</a>");
+  Window().ListView1()->AddPath(Q(input));
+  Find<QPushButton>("PushButton2")->click();
+  ASSERT_EQ(dialogs.Messages().size(), 1u);
+  EXPECT_EQ(dialogs.Messages()[0].text, "Done.");
+  EXPECT_TRUE(QFile::exists(Q(home + "/a.txt")));
+}
+
+TEST_F(HomeFolderTest, AStoredFolderIsShownAsStoredEvenWhenItIsMissing) {
+  Store("Text1", Q(home + "/Desktop/"));
+  NewWindow();
+  EXPECT_EQ(Find<QLineEdit>("Text1")->text(), Q(home + "/Desktop/"));
 }
 
 class SingleSeparatorTest : public UiTest, public ::testing::WithParamInterface<int> {};

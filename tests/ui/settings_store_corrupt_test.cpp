@@ -176,15 +176,26 @@ INSTANTIATE_TEST_SUITE_P(Stores, UnwritableSettings,
                            return std::string(info.param.label);
                          });
 
+// A settings file that can't be replaced: the store writes a new file beside it and
+// renames it over the old one, so it is the folder that must refuse the write.
 TEST_F(CorruptSettingsTest, ReadOnlySettingsFile) {
-  if (RunningAsRoot()) GTEST_SKIP() << "permission bits don't stop root from writing";
+  if (RunningAsRoot()) GTEST_SKIP() << kNeedsUnprivilegedUser;
   Store("Check1", "1");
   QFile(IniPath()).setPermissions(QFileDevice::ReadOwner);
+  QFile::setPermissions(ConfigHome(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
   NewWindow();
+  EXPECT_TRUE(Find<QCheckBox>("Check1")->isChecked());  // start-up read the stored value
   Find<QCheckBox>("Check1")->click();
   EXPECT_FALSE(Find<QCheckBox>("Check1")->isChecked());
-  EXPECT_EQ(Stored("Check1"), "1");
   EXPECT_TRUE(dialogs.shown.empty());
+  // The file itself, as the next start will read it (the process's own settings
+  // objects share the unsaved value).
+  QFile file(IniPath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("Check1=1"));
+  EXPECT_EQ(QDir(ConfigHome()).entryList(QDir::Files | QDir::Hidden), QStringList{"Quorvanta.ini"});
+  QFile::setPermissions(ConfigHome(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
 }
 
 // A "Snapshot" value that is no scrambled sample list, written as raw bytes into the

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -34,6 +36,27 @@ inline QStringList Rows(const FileListView& list) {
 // A path as the list shows it.
 inline QString Q(const std::string& path) { return QFile::decodeName(path.c_str()); }
 
+// Points HOME at another folder for as long as it lives.
+class ScopedHome {
+ public:
+  explicit ScopedHome(const std::string& home) {
+    if (const char* saved = std::getenv("HOME")) saved_ = saved;
+    setenv("HOME", home.c_str(), 1);
+  }
+  ~ScopedHome() {
+    if (saved_) {
+      setenv("HOME", saved_->c_str(), 1);
+    } else {
+      unsetenv("HOME");
+    }
+  }
+  ScopedHome(const ScopedHome&) = delete;
+  ScopedHome& operator=(const ScopedHome&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
 class UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -43,9 +66,11 @@ class UiTest : public ::testing::Test {
 
   // A window over the current store; the program folder defaults to the build
   // folder, where the build puts HAND-M.CUR and drag.ico.
-  Form1& NewWindow(const QString& programFolder = QString()) {
+  Form1& NewWindow(const QString& programFolder = QString()) { return NewWindow(dialogs, programFolder); }
+  // A window whose dialogs go through another seam (the real dialogs, say).
+  Form1& NewWindow(Dialogs& seam, const QString& programFolder = QString()) {
     window_.reset();
-    window_ = std::make_unique<Form1>(dialogs, programFolder);
+    window_ = std::make_unique<Form1>(seam, programFolder);
     return *window_;
   }
   Form1& Window() { return *window_; }

@@ -1,0 +1,58 @@
+// Where the desktop program looks for its Samples folder and pointer images: beside
+// the executable first, then in the installed data folder.
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include "support/temp_tree.h"
+#include "ui/program_files.h"
+#include "ui/ui_fixture.h"
+
+namespace tessaline::testing {
+namespace {
+
+struct LookupCase {
+  const char* name;
+  bool samplesBesideExecutable;
+  bool samplesInstalled;
+  const char* expected;  // "bin" or "data"
+};
+
+class ProgramFilesLookup : public ::testing::TestWithParam<LookupCase> {};
+
+TEST_P(ProgramFilesLookup, PicksTheFolderThatHoldsTheSamples) {
+  const LookupCase& c = GetParam();
+  TempTree tree;
+  const std::string bin = tree.Folder("prefix/bin");
+  const std::string data = tree.Folder("prefix/share/tessaline");
+  if (c.samplesBesideExecutable) tree.File("prefix/bin/Samples/a.xml");
+  if (c.samplesInstalled) tree.File("prefix/share/tessaline/Samples/a.xml");
+  // A file named Samples is not the folder.
+  if (!c.samplesBesideExecutable) tree.File("prefix/bin/Samples.txt");
+
+  const QString expected = Q(std::string(c.expected) == "bin" ? bin : data);
+  EXPECT_EQ(LocateProgramFiles(Q(bin), InstalledDataFolder(Q(bin))), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ProgramFilesLookup,
+    ::testing::Values(LookupCase{"BesideTheExecutable", true, false, "bin"},
+                      LookupCase{"BesideWinsOverInstalled", true, true, "bin"},
+                      LookupCase{"InstalledDataFolder", false, true, "data"},
+                      LookupCase{"NeitherKeepsTheExecutablesFolder", false, false, "bin"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgramFilesLookup, SamplesAsAPlainFileDoNotCount) {
+  TempTree tree;
+  const std::string bin = tree.Folder("bin");
+  tree.File("bin/Samples");
+  tree.File("share/tessaline/Samples/a.xml");
+  EXPECT_EQ(LocateProgramFiles(Q(bin), InstalledDataFolder(Q(bin))), Q(tree.Path("share/tessaline")));
+}
+
+TEST(ProgramFilesLookup, InstalledFolderIsFoundFromTheExecutablesFolder) {
+  EXPECT_EQ(InstalledDataFolder(QStringLiteral("/opt/tl/bin")), QStringLiteral("/opt/tl/share/tessaline"));
+  EXPECT_EQ(InstalledDataFolder(QStringLiteral("/usr/bin")), QStringLiteral("/usr/share/tessaline"));
+}
+
+}  // namespace
+}  // namespace tessaline::testing
