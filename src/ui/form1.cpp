@@ -10,9 +10,9 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "filelist/file_list_view.h"
 #include "ui/dialogs.h"
 #include "ui/enter_key.h"
+#include "ui/file_list_view.h"
 #include "ui/frame.h"
 #include "ui/program_files.h"
 #include "ui/progress_bar.h"

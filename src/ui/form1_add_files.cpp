@@ -9,10 +9,10 @@
 #include <QFile>
 #include <QPointer>
 
-#include "filelist/file_list_view.h"
 #include "filelist/folder_scan.h"
 #include "ui/application_title.h"
 #include "ui/dialogs.h"
+#include "ui/file_list_view.h"
 #include "ui/form1.h"
 #include "ui/message_pump.h"
 #include "ui/open_selection.h"

@@ -20,13 +20,13 @@
 #include <thread>
 
 #include "conversion/result_naming.h"
-#include "filelist/file_list_view.h"
 #include "platform/disk_flush.h"
 #include "platform/file_system.h"
 #include "platform/path_helpers.h"
 #include "ui/application_title.h"
 #include "ui/conversion_worker.h"
 #include "ui/dialogs.h"
+#include "ui/file_list_view.h"
 #include "ui/form1.h"
 
 namespace tessaline {

@@ -5,10 +5,10 @@
 
 #include <sys/resource.h>
 
-#include "filelist/file_list_view.h"
 #include "support/temp_tree.h"
 #include "ui/application_title.h"
 #include "ui/error_trap.h"
+#include "ui/file_list_view.h"
 #include "ui/qt_dialogs.h"
 #include "ui/ui_fixture.h"
 

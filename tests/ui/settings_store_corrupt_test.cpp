@@ -9,8 +9,8 @@
 #include <QRadioButton>
 
 #include "support/temp_tree.h"
-#include "filelist/file_list_view.h"
 #include "ui/error_trap.h"
+#include "ui/file_list_view.h"
 #include "ui/ui_fixture.h"
 
 namespace tessaline::testing {
