@@ -194,14 +194,4 @@ void ResultWriter::Fail(std::string reason) {
   Abandon();
 }
 
-WriteResult WriteTextFile(std::string_view text, const std::string& path, OutputEncoding encoding) {
-  ResultWriter writer(path, encoding);
-  if (writer.Open()) {
-    writer.Write(text);
-    writer.Commit();
-  }
-  if (writer.Failed()) return {false, writer.Reason()};
-  return {};
-}
-
 }  // namespace tessaline

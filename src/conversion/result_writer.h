@@ -61,7 +61,8 @@ enum class TemporaryKind {
   // when no result exists yet; on a file system without such files, and on Windows,
   // a named one.
   UnnamedWherePossible,
-  // ".<name>.tessaline-XXXXXX" in the result's folder.
+  // ".<name>.tessaline-XXXXXX" in the result's folder. Only the tests ask for it, to
+  // cover on any file system the path that the others take.
   Named,
 };
 
@@ -128,14 +129,5 @@ class ResultWriter final : public TextSink {
   std::string reason_;
   std::string buffer_;
 };
-
-struct WriteResult {
-  bool ok = true;
-  std::string reason;
-};
-
-// Creates or replaces the file at path with text (UTF-8), encoded as asked.
-WriteResult WriteTextFile(std::string_view text, const std::string& path,
-                          OutputEncoding encoding = OutputEncoding::SystemCodePage);
 
 }  // namespace tessaline

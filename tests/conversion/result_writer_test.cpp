@@ -13,6 +13,7 @@
 
 #include "platform/windows1252.h"
 #include "support/folder_test.h"
+#include "support/write_text_file.h"
 
 namespace tessaline {
 namespace {
@@ -20,6 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadFile;
 using testing::WriteFile;
+using testing::WriteResult;
+using testing::WriteTextFile;
 
 class ResultWriterTest : public testing::FolderTest {};
 
