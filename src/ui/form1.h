@@ -38,6 +38,7 @@ class QRadioButton;
 
 namespace tessaline {
 
+class ConversionRun;
 class ConversionWorker;
 class Dialogs;
 class FileListView;
@@ -93,6 +94,8 @@ class Form1 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  friend class ConversionRun;  // PushButton2_Click's steps (form1_conversion_run.cpp)
+
   void BuildLayout();
   void ConnectHandlers();
   void Form_Load();
