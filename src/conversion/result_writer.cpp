@@ -1,48 +1,13 @@
 #include "conversion/result_writer.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdint>
-#include <random>
-#include <thread>
-
-#include "conversion/temporary_name.h"
 
 namespace tessaline {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
-constexpr std::size_t kNameMax = 255;
-constexpr std::string_view kTemporaryMark = ".tessaline-";
-constexpr int kSuffixLength = 6;
 
 }  // namespace
-
-std::string TemporaryPrefix(const std::string& path, std::string_view separators) {
-  const auto cut = path.find_last_of(separators);
-  const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-  std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-  const std::size_t room = kNameMax - 1 - kTemporaryMark.size() - kSuffixLength;
-  if (name.size() > room) {
-    std::size_t cut = room;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    name.resize(cut);
-  }
-  return folder + "." + name + std::string(kTemporaryMark);
-}
-
-std::string RandomSuffix() {
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  thread_local std::mt19937_64 engine([] {
-    std::random_device device;
-    const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^ now ^
-           (static_cast<std::uint64_t>(std::hash<std::thread::id>()(std::this_thread::get_id())) << 16);
-  }());
-  std::string suffix(kSuffixLength, 'X');
-  for (char& c : suffix) c = kLetters[engine() % (sizeof kLetters - 1)];
-  return suffix;
-}
 
 ResultWriter::ResultWriter(std::string path, OutputEncoding encoding, std::optional<FileIdentity> input,
                            TemporaryKind kind)
@@ -70,6 +35,19 @@ void ResultWriter::Write(std::string_view utf8) {
     return;
   }
   if (buffer_.size() >= kBufferSize) FlushBuffer();
+}
+
+// Line ends already in the temporary file, read back only to place an encoding failure.
+long ResultWriter::LinesWritten() {
+  long lines = 0;
+  std::string block(64 * 1024, '\0');
+  for (std::size_t offset = 0; offset < written_;) {
+    const long got = ReadBack(offset, block.data(), std::min(block.size(), written_ - offset));
+    if (got <= 0) break;
+    lines += static_cast<long>(std::count(block.data(), block.data() + got, '\n'));
+    offset += static_cast<std::size_t>(got);
+  }
+  return lines;
 }
 
 bool ResultWriter::FlushBuffer() {

@@ -67,6 +67,8 @@ class ResultWriter final : public TextSink {
   void FailWithSystemError();
   bool WriteAll(const char* data, std::size_t size);
   long LinesWritten();
+  // Reads size bytes of the temporary file at offset: the count read, or -1.
+  long ReadBack(std::size_t offset, char* data, std::size_t size);
   bool FlushBuffer();
   void StartWriteback();
   bool DropOldResultCache();
