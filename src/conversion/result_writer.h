@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 #include "platform/native_file.h"
 
 namespace tessaline {
+
+class WriteBehind;
 
 // Where the result is made before it takes its name.
 enum class TemporaryKind {
@@ -66,10 +69,16 @@ class ResultWriter final : public TextSink {
   void FailWithErrno(int error);
   void FailWithSystemError();
   bool WriteAll(const char* data, std::size_t size);
+  // Writes data at the file's end; returns why it failed, or nothing. Runs on the
+  // write-behind thread once there is one, so it touches only what that thread owns.
+  std::string WriteOut(const char* data, std::size_t size);
   long LinesWritten();
   // Reads size bytes of the temporary file at offset: the count read, or -1.
   long ReadBack(std::size_t offset, char* data, std::size_t size);
   bool FlushBuffer();
+  // Everything written, and no write-behind thread any more.
+  bool FinishWrites();
+  bool FinishWriteBehind();
   void StartWriteback();
   bool DropOldResultCache();
 
@@ -90,6 +99,10 @@ class ResultWriter final : public TextSink {
   bool committed_ = false;
   std::string reason_;
   std::string buffer_;
+  // Writes the buffers of a big result while the next one is made (see FlushBuffer).
+  // While it exists, the file's state (fd_'s position, written_, the writeback) is
+  // its thread's.
+  std::unique_ptr<WriteBehind> writeBehind_;
 };
 
 }  // namespace tessaline
