@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "conversion/write_behind.h"
+#include "platform/file_system.h"
 
 namespace tessaline {
 namespace {
@@ -91,6 +92,21 @@ bool ResultWriter::FinishWriteBehind() {
   if (failure.empty()) return true;
   Fail(std::move(failure));
   return false;
+}
+
+void ResultWriter::Abandon() {
+  writeBehind_.reset();
+  if (fd_ != kNoFile) {
+    CloseFile();
+    fd_ = kNoFile;
+  }
+  unnamed_ = false;
+  if (!temporaryPath_.empty()) {
+    RemoveFile(temporaryPath_);
+    temporaryPath_.clear();
+  }
+  buffer_.clear();
+  buffer_.shrink_to_fit();
 }
 
 void ResultWriter::Fail(std::string reason) {

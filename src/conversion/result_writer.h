@@ -66,6 +66,8 @@ class ResultWriter final : public TextSink {
   bool IsInput(const FileIdentity& identity) const;
   bool ResultIsInput() const;
   void Fail(std::string reason);
+  // Closes fd_ (result_writer_posix.cpp, result_writer_windows.cpp).
+  void CloseFile();
   void FailWithErrno(int error);
   void FailWithSystemError();
   bool WriteAll(const char* data, std::size_t size);

@@ -259,20 +259,7 @@ bool ResultWriter::ReplaceResult() {
   return true;
 }
 
-void ResultWriter::Abandon() {
-  writeBehind_.reset();
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-  unnamed_ = false;
-  if (!temporaryPath_.empty()) {
-    ::unlink(temporaryPath_.c_str());
-    temporaryPath_.clear();
-  }
-  buffer_.clear();
-  buffer_.shrink_to_fit();
-}
+void ResultWriter::CloseFile() { ::close(fd_); }
 
 void ResultWriter::FailWithErrno(int error) { Fail(ErrnoText(error)); }
 

@@ -127,19 +127,7 @@ bool ResultWriter::ReplaceResult() {
   return true;
 }
 
-void ResultWriter::Abandon() {
-  writeBehind_.reset();
-  if (fd_ != kNoFile) {
-    ::CloseHandle(AsHandle(fd_));
-    fd_ = kNoFile;
-  }
-  if (!temporaryPath_.empty()) {
-    ::DeleteFileW(WidePath(temporaryPath_).c_str());
-    temporaryPath_.clear();
-  }
-  buffer_.clear();
-  buffer_.shrink_to_fit();
-}
+void ResultWriter::CloseFile() { ::CloseHandle(AsHandle(fd_)); }
 
 void ResultWriter::FailWithErrno(int error) { Fail(std::strerror(error)); }
 
