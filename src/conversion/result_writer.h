@@ -15,6 +15,7 @@
 
 namespace tessaline {
 
+class OldResultQueue;
 class WriteBehind;
 
 // Turns the walk's UTF-8 text into the bytes of the result. A character the encoding
@@ -85,6 +86,10 @@ class ResultWriter final : public TextSink {
   ResultWriter(const ResultWriter&) = delete;
   ResultWriter& operator=(const ResultWriter&) = delete;
 
+  // The result this one replaces is let go of on queue's thread (see OldResultQueue);
+  // without a queue, right away.
+  void ReleaseOldResultOn(OldResultQueue* queue) { oldResults_ = queue; }
+
   bool Open();
   void Write(std::string_view utf8) override;
   bool Commit();
@@ -124,6 +129,7 @@ class ResultWriter final : public TextSink {
   TextEncoder encoder_;
   std::optional<FileIdentity> input_;
   TemporaryKind kind_;
+  OldResultQueue* oldResults_ = nullptr;
   NativeFile fd_ = kNoFile;
   bool unnamed_ = false;
   std::size_t written_ = 0;

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <thread>
 
+#include "conversion/old_result_queue.h"
 #include "conversion/result_naming.h"
 #include "filelist/file_list_view.h"
 #include "platform/disk_flush.h"
@@ -210,6 +211,7 @@ void Form1::PushButton2_Click() {
   // The window owns the worker: a window destroyed in the middle of a file cancels
   // that file and waits for it to end (its end then lets the run return).
   if (!conversionWorker_) conversionWorker_ = std::make_shared<ConversionWorker>();
+  if (!oldResults_) oldResults_ = std::make_shared<OldResultQueue>();
 
   std::string outputPath;  // the previous file's when no save button is selected
   std::vector<std::string> written;  // every result written, for the flush at the end
@@ -241,7 +243,7 @@ void Form1::PushButton2_Click() {
     std::shared_ptr<ConversionJob> job;
     trap.Step(150, [&] {
       job = std::make_shared<ConversionJob>(
-          input, outputPath, FlattenOptions{check1_->isChecked(), check2_->isChecked(), separator});
+          input, outputPath, FlattenOptions{check1_->isChecked(), check2_->isChecked(), separator}, oldResults_);
       // The size looked at can be out of date (a file still being written): the read
       // itself stops once more than the limit has arrived, and the worker takes over.
       if (!ConvertsInPlace(input) || !job->RunHere(kConvertInPlaceSize)) conversionWorker_->Start(job);
@@ -263,6 +265,10 @@ void Form1::PushButton2_Click() {
     }
     if (stopped()) return abandon();
   }
+
+  // The results replaced are let go of before the run goes on to its end (a few at
+  // most are still queued).
+  oldResults_->Drain();
 
   // "Done." means the results are on the disk: each file system that received one is
   // flushed once. A flush that fails is a failed write of the run.
