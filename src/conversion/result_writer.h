@@ -16,6 +16,7 @@
 
 namespace tessaline {
 
+class OldResultQueue;
 class WriteBehind;
 
 // Where the result is made before it takes its name.
@@ -45,6 +46,10 @@ class ResultWriter final : public TextSink {
   ~ResultWriter() override;
   ResultWriter(const ResultWriter&) = delete;
   ResultWriter& operator=(const ResultWriter&) = delete;
+
+  // The result this one replaces is let go of on queue's thread (see OldResultQueue);
+  // without a queue, right away.
+  void ReleaseOldResultOn(OldResultQueue* queue) { oldResults_ = queue; }
 
   bool Open();
   void Write(std::string_view utf8) override;
@@ -89,6 +94,7 @@ class ResultWriter final : public TextSink {
   TextEncoder encoder_;
   std::optional<FileIdentity> input_;
   TemporaryKind kind_;
+  OldResultQueue* oldResults_ = nullptr;
   NativeFile fd_ = kNoFile;
   bool unnamed_ = false;
   std::size_t written_ = 0;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "conversion/old_result_queue.h"
 #include "conversion/temporary_name.h"
 #include "conversion/write_behind.h"
 #include "platform/path_helpers.h"
@@ -156,11 +157,6 @@ bool ResultWriter::DropOldResultCache() {
 
 bool ResultWriter::IsInput(const FileIdentity& identity) const { return input_ && identity == *input_; }
 
-bool ResultWriter::ResultIsInput() const {
-  struct stat info {};
-  return ::stat(path_.c_str(), &info) == 0 && IsInput(IdentityOf(info));
-}
-
 bool ResultWriter::Commit() {
   if (failed_ || committed_ || fd_ < 0) {
     if (!failed_ && !committed_) Fail("the result file is not open");
@@ -229,33 +225,64 @@ bool ResultWriter::CommitNamed() {
   return ReplaceResult();
 }
 
-// Renames the named temporary file over the existing result. When that result is the
-// input itself, the new content reaches the disk before the old one loses its name.
+// Gives the named temporary file the result's name in place of the existing result.
+// When that result is the input itself, the new content reaches the disk before the
+// old one loses its name.
+//
+// The old result is held open (O_PATH: any kind of file, no permission needed; not
+// followed: a link in the result's place is what gets replaced) until it has lost its
+// name, so that its blocks are freed only when that handle closes: on the queue's
+// thread when there is one. The two files' names are exchanged and the temporary name,
+// now the old result's, removed at once: a kill in between leaves one recognisable
+// temporary file, as a kill before the rename does. The exchange also spares the new
+// result the writing out that ext4 starts when a rename replaces a file.
 bool ResultWriter::ReplaceResult() {
-  if (ResultIsInput()) {
+  int old = ::open(path_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  struct stat info {};
+  if (old >= 0 && ::fstat(old, &info) != 0) {
+    ::close(old);
+    old = -1;
+  }
+  auto fail = [&](int error) {
+    if (old >= 0) ::close(old);
+    FailWithErrno(error);
+    return false;
+  };
+  // A rename can't put a file in a folder's place; an exchange could.
+  if (old >= 0 && S_ISDIR(info.st_mode)) return fail(EISDIR);
+  if (old >= 0 && IsInput(IdentityOf(info))) {
     const int fd = fd_ >= 0 ? fd_ : ::open(temporaryPath_.c_str(), O_RDONLY | O_CLOEXEC);
     const bool synced = fd >= 0 && ::fsync(fd) == 0;
     const int syncError = errno;
     if (fd >= 0 && fd != fd_) ::close(fd);
-    if (!synced) {
-      FailWithErrno(syncError);
-      return false;
-    }
+    if (!synced) return fail(syncError);
   }
   if (fd_ >= 0) {
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) {
-      FailWithErrno(errno);
-      return false;
-    }
+    if (::close(fd) != 0) return fail(errno);
   }
-  if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
-    FailWithErrno(errno);
-    return false;
+  const char* temporary = temporaryPath_.c_str();
+  if (old >= 0 && ::renameat2(AT_FDCWD, temporary, AT_FDCWD, path_.c_str(), RENAME_EXCHANGE) == 0) {
+    if (::unlink(temporary) != 0 && errno == EISDIR) {
+      // A folder took the result's place after it was looked at: it goes back.
+      ::renameat2(AT_FDCWD, temporary, AT_FDCWD, path_.c_str(), RENAME_EXCHANGE);
+      return fail(EISDIR);
+    }
+  } else if (::rename(temporary, path_.c_str()) != 0) {
+    // No exchange here (a file system without it, a result gone meanwhile): a rename
+    // over the result, whose failure is the one reported.
+    return fail(errno);
   }
   committed_ = true;
   temporaryPath_.clear();
+  if (old >= 0) {
+    if (oldResults_ != nullptr) {
+      oldResults_->Hand([old] { ::close(old); });
+    } else {
+      ::close(old);
+    }
+  }
   return true;
 }
 

@@ -40,6 +40,7 @@ namespace tessaline {
 
 class ConversionRun;
 class ConversionWorker;
+class OldResultQueue;
 class Dialogs;
 class FileListView;
 class ProgressBar;
@@ -131,6 +132,7 @@ class Form1 : public QWidget {
   bool scanning_ = false;  // a folder scan of PushButton4_Click is under way
   bool closing_ = false;  // the window was closed while a run was under way
   std::shared_ptr<ConversionWorker> conversionWorker_;  // made by the first run
+  std::shared_ptr<OldResultQueue> oldResults_;          // made by the first run
 
   FileListView* listView1_ = nullptr;
   QPushButton* pushButton1_ = nullptr;

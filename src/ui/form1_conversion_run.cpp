@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "conversion/conversion_options.h"
+#include "conversion/old_result_queue.h"
 #include "conversion/result_naming.h"
 #include "platform/disk_flush.h"
 #include "platform/file_system.h"
@@ -191,12 +192,16 @@ void ConversionRun::Run() {
   // The window owns the worker: a window destroyed in the middle of a file cancels
   // that file and waits for it to end (its end then lets the run return).
   if (!form_.conversionWorker_) form_.conversionWorker_ = std::make_shared<ConversionWorker>();
+  if (!form_.oldResults_) form_.oldResults_ = std::make_shared<OldResultQueue>();
 
   for (int i = 1; i <= n; ++i) {
     // Rows removed before the hourglass first showed: their positions are skipped.
     if (i > form_.listView1_->RowCount()) continue;
     if (!ConvertRow(i, n)) return Abandon();
   }
+  // The results replaced are let go of before the run goes on to its end (a few at
+  // most are still queued).
+  form_.oldResults_->Drain();
   if (!FlushResults()) return Abandon();
 
   trap_.Step(164, [&] { form_.SetPointer(Pointer::Default); });
@@ -255,7 +260,7 @@ bool ConversionRun::ConvertRow(int i, int n) {
   trap_.Step(150, [&] {
     options_.KeepTags = form_.check1_->isChecked();
     options_.KeepData = form_.check2_->isChecked();
-    job = std::make_shared<ConversionJob>(input, outputPath_, options_.Flatten());
+    job = std::make_shared<ConversionJob>(input, outputPath_, options_.Flatten(), form_.oldResults_);
     // The size looked at can be out of date (a file still being written): the read
     // itself stops once more than the limit has arrived, and the worker takes over.
     if (!ConvertsInPlace(input) || !job->RunHere(kConvertInPlaceSize)) form_.conversionWorker_->Start(job);

@@ -9,11 +9,13 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
 
+#include "conversion/old_result_queue.h"
 #include "platform/windows1252.h"
 #include "support/folder_test.h"
 #include "support/write_text_file.h"
@@ -234,6 +236,53 @@ TEST_P(TemporaryKinds, ResultThatIsAFolderFailsWithoutLeftovers) {
   EXPECT_TRUE(writer.Failed());
   EXPECT_FALSE(writer.Reason().empty());
   EXPECT_EQ(Names(), std::vector<std::string>{"r.txt"});
+}
+
+// Files of the folder that this process still holds open after they lost their name.
+int HeldWithoutName(const fs::path& folder) {
+  const std::string prefix = fs::canonical(folder).string() + "/";
+  int held = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = fs::read_symlink(entry.path(), error).string();
+    if (!error && target.rfind(prefix, 0) == 0 && target.ends_with(" (deleted)")) ++held;
+  }
+  return held;
+}
+
+// The replaced result loses its name with the commit, and its blocks are freed only
+// when the queue lets go of it.
+TEST_P(TemporaryKinds, ReplacedResultIsLetGoOfOnTheQueue) {
+  const fs::path path = folder_ / "r.txt";
+  WriteFile(path, std::string(100000, 'o'));
+  OldResultQueue queue;
+  std::promise<void> go;
+  queue.Hand([held = go.get_future().share()] { held.wait(); });
+  {
+    const auto writer = Opened(path);
+    writer->ReleaseOldResultOn(&queue);
+    writer->Write("new");
+    ASSERT_TRUE(writer->Commit()) << writer->Reason();
+  }
+  EXPECT_EQ(ReadFile(path), "new");
+  EXPECT_EQ(Names(), std::vector<std::string>{"r.txt"});
+  EXPECT_EQ(HeldWithoutName(folder_), 1);
+  go.set_value();
+  queue.Drain();
+  EXPECT_EQ(HeldWithoutName(folder_), 0);
+}
+
+// A symbolic link in the result's place is what gets replaced; what it points to
+// stays as it was.
+TEST_P(TemporaryKinds, LinkInTheResultsPlaceIsReplacedNotFollowed) {
+  const fs::path target = folder_ / "target.txt";
+  WriteFile(target, "target");
+  fs::create_symlink(target, folder_ / "r.txt");
+  Write(folder_ / "r.txt", "new");
+  EXPECT_FALSE(fs::is_symlink(folder_ / "r.txt"));
+  EXPECT_EQ(ReadFile(folder_ / "r.txt"), "new");
+  EXPECT_EQ(ReadFile(target), "target");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"r.txt", "target.txt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TemporaryKinds,
