@@ -25,7 +25,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-#include "filelist/file_list_view.h"
+#include "ui/file_list_view.h"
 #include "ui/form1.h"
 #include "ui/progress_bar.h"
 #include "ui/scripted_dialogs.h"

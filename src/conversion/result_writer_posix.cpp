@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -26,6 +25,11 @@ constexpr std::size_t kWritebackStep = 2 << 20;
 std::string ErrnoText(int error) { return std::strerror(error); }
 
 std::string TemporaryPrefix(const std::string& path) { return tessaline::TemporaryPrefix(path, "/"); }
+
+// What an attempt at a fresh temporary name came to, from its errno value (0: made).
+NameAttempt NameTried(int error) {
+  return error == 0 ? NameAttempt::Made : error == EEXIST ? NameAttempt::Taken : NameAttempt::Failed;
+}
 
 FileIdentity IdentityOf(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
@@ -74,9 +78,8 @@ bool ResultWriter::Open() {
 
 // Nothing shows in the folder until Commit, and a crash or a kill leaves nothing.
 bool ResultWriter::OpenUnnamed() {
-  std::string folder = FolderPart(path_, PathStyle::Posix);
-  if (folder.empty()) folder = ".";
-  const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  const std::string folder = FolderPart(path_, PathStyle::Posix);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   fd_ = fd;
   unnamed_ = true;
@@ -84,37 +87,24 @@ bool ResultWriter::OpenUnnamed() {
 }
 
 bool ResultWriter::OpenNamed() {
-  const std::string prefix = TemporaryPrefix(path_);
   // O_EXCL with a fresh name, like mkstemp, but with the mode of any new file
   // (0666 less the umask) instead of mkstemp's 0600.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = prefix + RandomSuffix();
-    const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      fd_ = fd;
-      temporaryPath_ = std::move(candidate);
-      return true;
-    }
-    if (errno != EEXIST) {
-      FailWithErrno(errno);
-      return false;
-    }
+  int error = EEXIST;
+  std::optional<std::string> name = MakeWithFreshName(TemporaryPrefix(path_), [&](const std::string& candidate) {
+    fd_ = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    error = fd_ >= 0 ? 0 : errno;
+    return NameTried(error);
+  });
+  if (!name) {
+    FailWithErrno(error);
+    return false;
   }
-  FailWithErrno(EEXIST);
-  return false;
+  temporaryPath_ = std::move(*name);
+  return true;
 }
 
-// Line ends already in the temporary file, read back only to place an encoding failure.
-long ResultWriter::LinesWritten() {
-  long lines = 0;
-  std::string block(64 * 1024, '\0');
-  for (std::size_t offset = 0; offset < written_;) {
-    const ssize_t got = ::pread(fd_, block.data(), std::min(block.size(), written_ - offset), static_cast<off_t>(offset));
-    if (got <= 0) break;
-    lines += static_cast<long>(std::count(block.data(), block.data() + got, '\n'));
-    offset += static_cast<std::size_t>(got);
-  }
-  return lines;
+long ResultWriter::ReadBack(std::size_t offset, char* data, std::size_t size) {
+  return static_cast<long>(::pread(fd_, data, size, static_cast<off_t>(offset)));
 }
 
 std::string ResultWriter::WriteOut(const char* data, std::size_t size) {
@@ -199,22 +189,18 @@ bool ResultWriter::CommitUnnamed() {
     FailWithErrno(error);
     return false;
   }
-  const std::string prefix = TemporaryPrefix(path_);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = prefix + RandomSuffix();
-    const int linkError = LinkUnnamed(fd_, candidate);
-    if (linkError == 0) {
-      temporaryPath_ = std::move(candidate);
-      unnamed_ = false;
-      return ReplaceResult();
-    }
-    if (linkError != EEXIST) {
-      FailWithErrno(linkError);
-      return false;
-    }
+  int linkError = EEXIST;
+  std::optional<std::string> name = MakeWithFreshName(TemporaryPrefix(path_), [&](const std::string& candidate) {
+    linkError = LinkUnnamed(fd_, candidate);
+    return NameTried(linkError);
+  });
+  if (!name) {
+    FailWithErrno(linkError);
+    return false;
   }
-  FailWithErrno(EEXIST);
-  return false;
+  temporaryPath_ = std::move(*name);
+  unnamed_ = false;
+  return ReplaceResult();
 }
 
 bool ResultWriter::CommitNamed() {
@@ -300,20 +286,7 @@ bool ResultWriter::ReplaceResult() {
   return true;
 }
 
-void ResultWriter::Abandon() {
-  writeBehind_.reset();
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-  unnamed_ = false;
-  if (!temporaryPath_.empty()) {
-    ::unlink(temporaryPath_.c_str());
-    temporaryPath_.clear();
-  }
-  buffer_.clear();
-  buffer_.shrink_to_fit();
-}
+void ResultWriter::CloseFile() { ::close(fd_); }
 
 void ResultWriter::FailWithErrno(int error) { Fail(ErrnoText(error)); }
 

@@ -38,6 +38,7 @@ class QRadioButton;
 
 namespace tessaline {
 
+class ConversionRun;
 class ConversionWorker;
 class OldResultQueue;
 class Dialogs;
@@ -94,6 +95,8 @@ class Form1 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  friend class ConversionRun;  // PushButton2_Click's steps (form1_conversion_run.cpp)
+
   void BuildLayout();
   void ConnectHandlers();
   void Form_Load();

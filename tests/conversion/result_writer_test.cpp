@@ -18,6 +18,7 @@
 #include "conversion/old_result_queue.h"
 #include "platform/windows1252.h"
 #include "support/folder_test.h"
+#include "support/write_text_file.h"
 
 namespace tessaline {
 namespace {
@@ -25,6 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadFile;
 using testing::WriteFile;
+using testing::WriteResult;
+using testing::WriteTextFile;
 
 class ResultWriterTest : public testing::FolderTest {};
 
@@ -33,25 +36,6 @@ TEST_F(ResultWriterTest, EncodesWindows1252WithoutAnythingAdded) {
   const WriteResult result = WriteTextFile("a,b\r\nCaf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D\r\n", path.string());
   ASSERT_TRUE(result.ok) << result.reason;
   EXPECT_EQ(ReadFile(path), "a,b\r\nCaf\xE9 \x80 \x93q\x94\r\n");
-}
-
-TEST(TextEncoderTest, EveryCodePageCharacterRoundTrips) {
-  std::string bytes;
-  for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
-  bytes += bytes;
-  TextEncoder encoder(OutputEncoding::Windows1252);
-  std::string out;
-  ASSERT_TRUE(encoder.Encode(Windows1252ToUtf8(bytes), out));
-  EXPECT_TRUE(out == bytes);
-}
-
-TEST(TextEncoderTest, CharactersOutsideTheCodePageFail) {
-  for (const std::string character : {"\xC4\x80", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xC2\x9F", "\xE2\x82\xAD"}) {
-    TextEncoder encoder(OutputEncoding::Windows1252);
-    std::string out;
-    EXPECT_FALSE(encoder.Encode("ascii text, long enough\n" + character + "z", out)) << character;
-    EXPECT_NE(encoder.FailureReason(4).find("line 6 "), std::string::npos) << encoder.FailureReason(4);
-  }
 }
 
 TEST_F(ResultWriterTest, Utf8PassesThrough) {
