@@ -69,10 +69,14 @@ TEST_P(ExistingResults, AreReplacedWholeOrKept) {
   }
   // Whatever else held the old content keeps it.
   EXPECT_EQ(ReadFile(temp / "elsewhere.txt"), "elsewhere");
-  if (c.existing == Existing::HardLinkedFile) EXPECT_EQ(ReadFile(temp / "other-name.txt"), "old f7");
+  if (c.existing == Existing::HardLinkedFile) {
+    EXPECT_EQ(ReadFile(temp / "other-name.txt"), "old f7");
+  }
   for (int i = 0; i < 40; ++i) {
     const std::string name = "f" + std::to_string(i);
-    if (name != "f7") EXPECT_EQ(ReadFile(temp / ("out/" + name + ".txt")), RecordLine(name)) << name;
+    if (name != "f7") {
+      EXPECT_EQ(ReadFile(temp / ("out/" + name + ".txt")), RecordLine(name)) << name;
+    }
   }
   EXPECT_EQ(TemporaryFiles((temp.Path() / "out").string()), std::vector<std::string>{});
   EXPECT_EQ(std::distance(fs::directory_iterator(temp / "out"), fs::directory_iterator()), 40);
