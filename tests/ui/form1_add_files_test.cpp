@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QTimer>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include "filelist/file_list_view.h"
 #include "support/temp_tree.h"
@@ -254,6 +256,7 @@ TEST_F(FolderScanTest, AFolderThatCannotBeListedIsReportedAndThePointerRestored)
   EXPECT_EQ(Window().WindowPointer().Current(), Pointer::Default);
 }
 
+#ifndef _WIN32  // descriptor limits
 // With no file descriptor left, the collector can't list the sub-folders of a folder
 // that exists: that is reported with the collector's own location tag, then the
 // folder's own files can't be listed either.
@@ -282,6 +285,7 @@ TEST_F(FolderScanTest, ACollectorFailureIsReportedWithTheCollectorsTag) {
   EXPECT_EQ(List().RowCount(), 0);
   EXPECT_EQ(Window().WindowPointer().Current(), Pointer::Default);
 }
+#endif
 
 }  // namespace
 }  // namespace tessaline::testing

@@ -265,6 +265,7 @@ TEST_F(ConversionRunTest, RunThatWroteNothingSavesNothing) {
   ExpectIdle();
 }
 
+#ifndef _WIN32  // permission bits
 // The results' file system can't be flushed (here: their folder can no longer be
 // reached when the run saves them): a failed write of the run, reported in its box
 // while the hourglass and "Saving to disk…" still show; "Done." follows.
@@ -294,6 +295,7 @@ TEST_F(ConversionRunTest, Unprivileged_FailedSaveToDiskIsAFailedWrite) {
   EXPECT_EQ(ReadFile(results + "/good.txt"), Expected(tree.Path("in/good.xml"), true, true, ","));
   ExpectIdle();
 }
+#endif
 
 // A folder of 10,000 files with 100 malformed ones at random places: each malformed
 // file is named in one box, every other one is converted, and "Done." ends the run.
@@ -432,6 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
                         [](TempTree& t) { t.Folder("out/bad.txt"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32  // permission bits
 TEST_F(ConversionRunTest, ReadOnlyFolderBesideTheSourceIsAFailedWrite) {
   if (RunningAsRoot()) GTEST_SKIP() << kNeedsUnprivilegedUser;
   const std::string bad = tree.File("in/locked/bad.xml", Document("bad"));
@@ -445,6 +448,7 @@ TEST_F(ConversionRunTest, ReadOnlyFolderBesideTheSourceIsAFailedWrite) {
   EXPECT_EQ(FolderNames(in + "/locked"), std::vector<std::string>{"bad.xml"});
   EXPECT_EQ(ReadFile(in + "/good.txt"), Expected(good, true, true, ","));
 }
+#endif
 
 TEST_F(ConversionRunTest, EarlierResultSurvivesAnUnencodableCharacter) {
   tree.File("in/bad.xml", "<a>\xE2\x9C\x93</a>");
