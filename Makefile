@@ -51,7 +51,7 @@ windows-core:
 windows: windows-core
 	@if [ -n "$(WINDOWS_QT)" ]; then cmake --build $(WINDOWS_BUILD) --target tessaline; else \
 	  echo "windows: Qt for Windows is not built, so tessaline.exe is not either;" \
-	    "scripts/install-deps --windows-ui && scripts/build-windows-qt builds it once (long)"; fi
+	    "scripts/install-deps --windows-ui builds it once (it takes long)"; fi
 
 # The Windows test programs under wine, headless, in a wine prefix of their own
 # inside the build folder. A wine that doesn't start fails the run. The window's
