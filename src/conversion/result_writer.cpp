@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "conversion/temporary_name.h"
+#include "conversion/write_behind.h"
 #include "platform/code_page.h"
 #include "platform/windows1252.h"
 
@@ -17,6 +18,9 @@ namespace {
 // A code page number that stands for UTF-8 (Windows' own for it).
 constexpr unsigned kUtf8CodePage = 65001;
 constexpr std::size_t kBufferSize = 1 << 20;
+// A result this big is written behind (see FlushBuffer); a smaller one is not worth
+// a thread.
+constexpr std::size_t kWriteBehindFrom = 4 << 20;
 constexpr std::size_t kNameMax = 255;
 constexpr std::string_view kTemporaryMark = ".tessaline-";
 constexpr int kSuffixLength = 6;
@@ -160,6 +164,13 @@ ResultWriter::~ResultWriter() {
   if (!committed_) Abandon();
 }
 
+bool ResultWriter::WriteAll(const char* data, std::size_t size) {
+  std::string failure = WriteOut(data, size);
+  if (failure.empty()) return true;
+  Fail(std::move(failure));
+  return false;
+}
+
 void ResultWriter::Write(std::string_view utf8) {
   if (failed_ || committed_) return;
   if (fd_ == kNoFile) {
@@ -167,12 +178,14 @@ void ResultWriter::Write(std::string_view utf8) {
     return;
   }
   // UTF-8 needs no conversion: big pieces go straight to the file.
-  if (encoder_.Encoding() == OutputEncoding::Utf8 && buffer_.empty() && utf8.size() >= kBufferSize / 4) {
+  if (!writeBehind_ && encoder_.Encoding() == OutputEncoding::Utf8 && buffer_.empty() &&
+      utf8.size() >= kBufferSize / 4) {
     WriteAll(utf8.data(), utf8.size());
     return;
   }
   const std::size_t before = buffer_.size();
   if (!encoder_.Encode(utf8, buffer_)) {
+    if (!FinishWriteBehind()) return;
     const long lines = LinesWritten() + static_cast<long>(std::count(buffer_.begin(), buffer_.begin() + before, '\n'));
     Fail(encoder_.FailureReason(lines));
     return;
@@ -180,14 +193,39 @@ void ResultWriter::Write(std::string_view utf8) {
   if (buffer_.size() >= kBufferSize) FlushBuffer();
 }
 
+// Once the result is big, full buffers are written on a thread of their own: the copy
+// into the system's cache then overlaps with making the next buffer.
 bool ResultWriter::FlushBuffer() {
+  if (!writeBehind_ && written_ >= kWriteBehindFrom) {
+    writeBehind_ = std::make_unique<WriteBehind>(
+        [this](std::string_view piece) { return WriteOut(piece.data(), piece.size()); });
+  }
+  if (writeBehind_) {
+    std::string failure = writeBehind_->Hand(buffer_);
+    if (failure.empty()) return true;
+    Fail(std::move(failure));
+    return false;
+  }
   const bool ok = WriteAll(buffer_.data(), buffer_.size());
   buffer_.clear();
   return ok;
 }
 
+bool ResultWriter::FinishWrites() { return FlushBuffer() && FinishWriteBehind(); }
+
+bool ResultWriter::FinishWriteBehind() {
+  if (!writeBehind_) return true;
+  std::string failure = writeBehind_->Finish();
+  writeBehind_.reset();
+  if (failure.empty()) return true;
+  Fail(std::move(failure));
+  return false;
+}
+
 void ResultWriter::Fail(std::string reason) {
   if (failed_) return;
+  // The thread may be writing still; the file is let go only after it.
+  writeBehind_.reset();
   failed_ = true;
   reason_ = std::move(reason);
   // Nothing more will be kept: free the disk space at once.

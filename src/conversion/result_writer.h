@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "platform/native_file.h"
 
 namespace tessaline {
+
+class WriteBehind;
 
 // Turns the walk's UTF-8 text into the bytes of the result. A character the encoding
 // cannot hold stops it; it is never replaced by another.
@@ -105,8 +108,14 @@ class ResultWriter final : public TextSink {
   void FailWithErrno(int error);
   void FailWithSystemError();
   bool WriteAll(const char* data, std::size_t size);
+  // Writes data at the file's end; returns why it failed, or nothing. Runs on the
+  // write-behind thread once there is one, so it touches only what that thread owns.
+  std::string WriteOut(const char* data, std::size_t size);
   long LinesWritten();
   bool FlushBuffer();
+  // Everything written, and no write-behind thread any more.
+  bool FinishWrites();
+  bool FinishWriteBehind();
   void StartWriteback();
   bool DropOldResultCache();
 
@@ -127,6 +136,10 @@ class ResultWriter final : public TextSink {
   bool committed_ = false;
   std::string reason_;
   std::string buffer_;
+  // Writes the buffers of a big result while the next one is made (see FlushBuffer).
+  // While it exists, the file's state (fd_'s position, written_, the writeback) is
+  // its thread's.
+  std::unique_ptr<WriteBehind> writeBehind_;
 };
 
 struct WriteResult {

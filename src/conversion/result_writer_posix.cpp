@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "conversion/temporary_name.h"
+#include "conversion/write_behind.h"
 #include "platform/path_helpers.h"
 
 namespace tessaline {
@@ -115,20 +116,19 @@ long ResultWriter::LinesWritten() {
   return lines;
 }
 
-bool ResultWriter::WriteAll(const char* data, std::size_t size) {
+std::string ResultWriter::WriteOut(const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(fd_, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
-      FailWithErrno(errno);
-      return false;
+      return ErrnoText(errno);
     }
     data += written;
     size -= static_cast<std::size_t>(written);
     written_ += static_cast<std::size_t>(written);
   }
   StartWriteback();
-  return true;
+  return {};
 }
 
 // A big result that replaces another goes to the disk as it grows. Left to the end,
@@ -176,7 +176,7 @@ bool ResultWriter::Commit() {
     if (!failed_ && !committed_) Fail("the result file is not open");
     return false;
   }
-  if (!FlushBuffer()) return false;
+  if (!FinishWrites()) return false;
   return unnamed_ ? CommitUnnamed() : CommitNamed();
 }
 
@@ -274,6 +274,7 @@ bool ResultWriter::ReplaceResult() {
 }
 
 void ResultWriter::Abandon() {
+  writeBehind_.reset();
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;

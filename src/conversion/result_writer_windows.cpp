@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "conversion/temporary_name.h"
+#include "conversion/write_behind.h"
 #include "platform/file_identity.h"
 #include "platform/windows_text.h"
 
@@ -68,19 +69,16 @@ long ResultWriter::LinesWritten() {
   return lines;
 }
 
-bool ResultWriter::WriteAll(const char* data, std::size_t size) {
+std::string ResultWriter::WriteOut(const char* data, std::size_t size) {
   while (size > 0) {
     const auto ask = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
     DWORD written = 0;
-    if (!::WriteFile(AsHandle(fd_), data, ask, &written, nullptr)) {
-      FailWithSystemError();
-      return false;
-    }
+    if (!::WriteFile(AsHandle(fd_), data, ask, &written, nullptr)) return LastErrorText();
     data += written;
     size -= written;
     written_ += written;
   }
-  return true;
+  return {};
 }
 
 bool ResultWriter::IsInput(const FileIdentity& identity) const { return input_ && identity == *input_; }
@@ -96,7 +94,7 @@ bool ResultWriter::Commit() {
     if (!failed_ && !committed_) Fail("the result file is not open");
     return false;
   }
-  if (!FlushBuffer()) return false;
+  if (!FinishWrites()) return false;
   return ReplaceResult();
 }
 
@@ -132,6 +130,7 @@ bool ResultWriter::ReplaceResult() {
 }
 
 void ResultWriter::Abandon() {
+  writeBehind_.reset();
   if (fd_ != kNoFile) {
     ::CloseHandle(AsHandle(fd_));
     fd_ = kNoFile;

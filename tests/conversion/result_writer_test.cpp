@@ -2,9 +2,12 @@
 #include "conversion/result_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -82,16 +85,72 @@ TEST_F(ResultWriterTest, UnencodableCharacterFailsAndKeepsTheOldResult) {
 }
 
 TEST_F(ResultWriterTest, LineOfAnUnencodableCharacterCountsEarlierPieces) {
-  const fs::path path = folder_ / "r.txt";
-  ResultWriter writer(path.string(), OutputEncoding::Windows1252);
-  ASSERT_TRUE(writer.Open());
-  for (int i = 0; i < 300000; ++i) writer.Write("line\r\n");  // some of it already in the file
-  writer.Write("bad \xF0\x9F\x98\x80\r\n");
-  EXPECT_TRUE(writer.Failed());
-  EXPECT_FALSE(writer.Commit());
-  EXPECT_NE(writer.Reason().find("line 300001"), std::string::npos) << writer.Reason();
-  EXPECT_NE(writer.Reason().find("U+1F600"), std::string::npos) << writer.Reason();
-  EXPECT_TRUE(Names().empty());
+  // Some of it already in the file; with more, some of it still being written behind.
+  for (const int lines : {300000, 1500000}) {
+    const fs::path path = folder_ / "r.txt";
+    ResultWriter writer(path.string(), OutputEncoding::Windows1252);
+    ASSERT_TRUE(writer.Open());
+    for (int i = 0; i < lines; ++i) writer.Write("line\r\n");
+    writer.Write("bad \xF0\x9F\x98\x80\r\n");
+    EXPECT_TRUE(writer.Failed());
+    EXPECT_FALSE(writer.Commit());
+    EXPECT_NE(writer.Reason().find("line " + std::to_string(lines + 1)), std::string::npos) << writer.Reason();
+    EXPECT_NE(writer.Reason().find("U+1F600"), std::string::npos) << writer.Reason();
+    EXPECT_TRUE(Names().empty());
+  }
+}
+
+// A big result is written behind, one buffer while the next is made: small pieces,
+// pieces bigger than a buffer and both encodings still give exactly the text, in order.
+TEST_F(ResultWriterTest, BigResultIsWrittenExactly) {
+  for (const OutputEncoding encoding : {OutputEncoding::Utf8, OutputEncoding::Windows1252}) {
+    const fs::path path = folder_ / "big.txt";
+    std::ofstream(path) << "old";
+    std::string expected;
+    ResultWriter writer(path.string(), encoding);
+    ASSERT_TRUE(writer.Open());
+    for (int i = 0; expected.size() < (24u << 20); ++i) {
+      std::string piece = "line " + std::to_string(i) + " Caf\xC3\xA9\r\n";
+      if (i % 5000 == 0) piece.append(std::size_t{700} << 10, static_cast<char>('a' + i % 26));
+      writer.Write(piece);
+      expected += piece;
+    }
+    ASSERT_TRUE(writer.Commit()) << writer.Reason();
+    const std::string content = ReadFile(path);
+    if (encoding == OutputEncoding::Windows1252) {
+      std::string encoded;
+      ASSERT_TRUE(Utf8ToWindows1252(expected, encoded));
+      expected = encoded;
+    }
+    ASSERT_EQ(content.size(), expected.size());
+    EXPECT_TRUE(content == expected);
+    EXPECT_EQ(Names(), std::vector<std::string>{"big.txt"});
+  }
+}
+
+// The disk filling up while a big result is written behind: the failure comes back to
+// the writer, the old result stays and nothing is left beside it.
+TEST_F(ResultWriterTest, WriteFailureBehindFailsTheResult) {
+  const fs::path path = folder_ / "big.txt";
+  std::ofstream(path) << "old";
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit limit = saved;
+  limit.rlim_cur = 9 << 20;
+  // Over the limit, write() fails with EFBIG instead of the process being stopped.
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  ResultWriter writer(path.string(), OutputEncoding::Utf8);
+  const bool opened = writer.Open();
+  for (int i = 0; opened && i < 2000000; ++i) writer.Write("a line of the result\r\n");
+  const bool committed = opened && writer.Commit();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  ASSERT_TRUE(opened);
+  EXPECT_FALSE(committed);
+  EXPECT_EQ(writer.Reason(), std::strerror(EFBIG));
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(Names(), std::vector<std::string>{"big.txt"});
 }
 
 TEST_F(ResultWriterTest, FolderThatIsAFileFails) {

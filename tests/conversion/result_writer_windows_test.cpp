@@ -35,6 +35,24 @@ TEST(WindowsResultWriter, WritesExactlyTheBytesAndReplacesAWholeResult) {
   EXPECT_EQ(FolderNames(tree.Path()), Names{"r.txt"});
 }
 
+// A big result is written behind, one buffer while the next is made.
+TEST(WindowsResultWriter, ABigResultIsWrittenExactly) {
+  TempTree tree;
+  const std::string path = tree.Path("big.txt");
+  ASSERT_TRUE(WriteTextFile("old", path).ok);
+  ResultWriter writer(path, OutputEncoding::Utf8);
+  ASSERT_TRUE(writer.Open());
+  std::string expected;
+  for (int i = 0; expected.size() < (12u << 20); ++i) {
+    const std::string piece = "line " + std::to_string(i) + "\r\n";
+    writer.Write(piece);
+    expected += piece;
+  }
+  ASSERT_TRUE(writer.Commit()) << writer.Reason();
+  EXPECT_TRUE(ReadFile(path) == expected);
+  EXPECT_EQ(FolderNames(tree.Path()), Names{"big.txt"});
+}
+
 struct FailingCase {
   const char* name;
   // Prepares the result (and what holds it); returns its path.
