@@ -297,6 +297,7 @@ TEST_F(ConversionRunTest, Unprivileged_FailedSaveToDiskIsAFailedWrite) {
 }
 #endif
 
+#ifndef _WIN32  // ten thousand files take too long under wine
 // A folder of 10,000 files with 100 malformed ones at random places: each malformed
 // file is named in one box, every other one is converted, and "Done." ends the run.
 TEST_F(ConversionRunTest, TenThousandFilesWithAHundredMalformed) {
@@ -339,6 +340,7 @@ TEST_F(ConversionRunTest, TenThousandFilesWithAHundredMalformed) {
   }
   ExpectIdle();
 }
+#endif
 
 // The early exits: their message, and nothing else changes.
 struct EarlyExitCase {

@@ -108,10 +108,8 @@ TEST_F(WindowsSettingsTest, ScreenshotOfTheWindow) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QTest::qWait(500);  // the first paint of every control
-  // What the screen shows, frame and all; Qt's own rendering where the screen
-  // can't be read.
-  QPixmap shot = window.screen()->grabWindow(0, window.frameGeometry().x(), window.frameGeometry().y(),
-                                             window.frameGeometry().width(), window.frameGeometry().height());
+  // What the screen shows; Qt's own rendering where the screen can't be read.
+  QPixmap shot = window.screen()->grabWindow(window.winId());
   if (shot.isNull() || OneColour(shot.toImage())) shot = window.grab();
   ASSERT_FALSE(shot.isNull());
   EXPECT_GE(shot.width(), window.width());
