@@ -2,9 +2,12 @@
 // Converting" to its "Done.": the real window on the offscreen platform, with the
 // scripted dialogs answering the boxes.
 //
-//   desktop_run --make-corpus FOLDER COUNT   writes COUNT files of about 2 KB
-//   desktop_run CORPUS OUTPUT                converts every file of CORPUS into the
-//                                            empty folder OUTPUT; prints the seconds
+//   desktop_run --make-corpus FOLDER COUNT [PER_FOLDER]
+//                                            writes COUNT files of about 2 KB, all in
+//                                            FOLDER or PER_FOLDER to a sub-folder
+//   desktop_run CORPUS OUTPUT                converts every file of CORPUS (and of its
+//                                            sub-folders) into the empty folder
+//                                            OUTPUT, in name order; prints the seconds
 //                                            of the whole run and of its last part,
 //                                            the save to disk
 #include <algorithm>
@@ -22,7 +25,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-#include "filelist/file_list_view.h"
+#include "ui/file_list_view.h"
 #include "ui/form1.h"
 #include "ui/progress_bar.h"
 #include "ui/scripted_dialogs.h"
@@ -45,12 +48,20 @@ std::string SmallFile(int number) {
   return text + "</orders>\n";
 }
 
-int MakeCorpus(const fs::path& folder, int count) {
+// Names are unique across sub-folders, so that every result can go to one folder.
+int MakeCorpus(const fs::path& folder, int count, int perFolder) {
   fs::create_directories(folder);
   for (int i = 0; i < count; ++i) {
+    fs::path where = folder;
+    if (perFolder > 0) {
+      char sub[32];
+      std::snprintf(sub, sizeof sub, "d%04d", i / perFolder);
+      where /= sub;
+      if (i % perFolder == 0) fs::create_directories(where);
+    }
     char name[32];
     std::snprintf(name, sizeof name, "order%05d.xml", i);
-    std::ofstream(folder / name, std::ios::binary) << SmallFile(i);
+    std::ofstream(where / name, std::ios::binary) << SmallFile(i);
   }
   return 0;
 }
@@ -78,11 +89,11 @@ class SaveWatch final : public QObject {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc == 4 && std::string(argv[1]) == "--make-corpus") {
-    return MakeCorpus(argv[2], std::atoi(argv[3]));
+  if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--make-corpus") {
+    return MakeCorpus(argv[2], std::atoi(argv[3]), argc == 5 ? std::atoi(argv[4]) : 0);
   }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: desktop_run CORPUS OUTPUT | desktop_run --make-corpus FOLDER COUNT\n");
+    std::fprintf(stderr, "usage: desktop_run CORPUS OUTPUT | desktop_run --make-corpus FOLDER COUNT [PER_FOLDER]\n");
     return 2;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -92,7 +103,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
 
   std::vector<std::string> inputs;
-  for (const auto& entry : fs::directory_iterator(argv[1])) {
+  for (const auto& entry : fs::recursive_directory_iterator(argv[1])) {
     if (entry.is_regular_file()) inputs.push_back(entry.path().string());
   }
   std::sort(inputs.begin(), inputs.end());

@@ -8,11 +8,13 @@
 # window's own time for saving is shown too, and the ratios to the run without --sync
 # with and without it.
 #
-#   source bench/desktop_run_bench.sh; section_desktop_run BUILD_DIR
-#   bench/desktop_run_bench.sh BUILD_DIR          (on its own)
+#   source bench/desktop_run_bench.sh; section_desktop_run BUILD_DIR [FILES [PER_FOLDER]]
+#   bench/desktop_run_bench.sh BUILD_DIR [FILES [PER_FOLDER]]     (on its own)
 #
+# FILES files (default: DESKTOP_RUN_FILES, else 10000), all in one folder or
+# PER_FOLDER to a sub-folder; the window and the command line get the same list.
 # Uses bench/run's goal and ratio when it is sourced from there. BENCH_RUNS sets the
-# number of runs (default 3), DESKTOP_RUN_FILES the number of files (default 10000).
+# number of runs (default 3).
 
 DESKTOP_RUN_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -22,12 +24,14 @@ desktop_run_median() {
 }
 
 section_desktop_run() {
-  local build runs files corpus program convert scratch windowTimes=() savingTimes=() cliTimes=() syncTimes=() run
-  build=$(cd "${1:?usage: section_desktop_run BUILD_DIR}" && pwd)
+  local build runs files perFolder corpus program convert scratch windowTimes=() savingTimes=() cliTimes=() syncTimes=() run
+  build=$(cd "${1:?usage: section_desktop_run BUILD_DIR [FILES [PER_FOLDER]]}" && pwd)
   runs=${BENCH_RUNS:-3}
-  files=${DESKTOP_RUN_FILES:-10000}
-  corpus=$DESKTOP_RUN_HERE/corpus/desktop-small
+  files=${2:-${DESKTOP_RUN_FILES:-10000}}
+  perFolder=${3:-0}
+  corpus=${CORPUS:-$DESKTOP_RUN_HERE/corpus}/desktop-small
   ((files == 10000)) || corpus+="-$files"
+  ((perFolder == 0)) || corpus+="-in-$((files / perFolder))-folders"
   program=$build/bench/desktop_run
   convert=$build/tessaline-convert
   for tool in "$program" "$convert"; do
@@ -36,14 +40,14 @@ section_desktop_run() {
   if [[ ! -d $corpus ]]; then
     echo "making corpus/$(basename "$corpus")/ ($files files of about 2 KB)..." >&2
     rm -rf "$corpus.part"
-    "$program" --make-corpus "$corpus.part" "$files" || return 2
+    "$program" --make-corpus "$corpus.part" "$files" "$perFolder" || return 2
     mv "$corpus.part" "$corpus"
   fi
   scratch=$(mktemp -d)
 
   echo
-  printf 'desktop run: %s files of about 2 KB, "Start Converting" against tessaline-convert -j 1\n' \
-    "$(find "$corpus" -type f | wc -l)"
+  printf 'desktop run: %s files of about 2 KB%s, "Start Converting" against tessaline-convert -j 1\n' \
+    "$(find "$corpus" -type f | wc -l)" "$( ((perFolder == 0)) || echo " in $((files / perFolder)) folders")"
   # One unrecorded round of each warms the caches.
   for ((run = 0; run <= runs; run++)); do
     rm -rf "$scratch/out" && mkdir "$scratch/out"
@@ -111,5 +115,5 @@ desktop_run_convert() {
 
 if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
   set -euo pipefail
-  section_desktop_run "${1:?usage: bench/desktop_run_bench.sh BUILD_DIR}"
+  section_desktop_run "${1:?usage: bench/desktop_run_bench.sh BUILD_DIR [FILES [PER_FOLDER]]}" "${2:-}" "${3:-}"
 fi

@@ -14,9 +14,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "filelist/file_list_view.h"
-#include "ui/scripted_dialogs.h"
+#include "ui/file_list_view.h"
 #include "ui/form1.h"
+#include "ui/scripted_dialogs.h"
 
 namespace {
 

@@ -124,12 +124,12 @@ std::string DecodeSeparator(std::string_view typed) {
   return separator;
 }
 
-ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                   std::ostream& err) {
-  ParsedCommandLine parsed;
-  CommandLine& cl = parsed.commandLine;
-  std::string separatorTyped = ",";
-  std::string encodingName;  // empty: the system's code page
+namespace {
+
+// The options as typed, before they are checked and made into a CommandLine.
+struct TypedOptions {
+  std::string separator = ",";
+  std::string encoding;  // empty: the system's code page
   std::string extension;
   bool noTags = false;
   bool noData = false;
@@ -138,31 +138,71 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
   bool help = false;
   bool version = false;
   unsigned jobs = 0;
+  const CLI::Option* output = nullptr;
+  const CLI::Option* ext = nullptr;
+};
 
-  // CLI11 reads the arguments; the help text is our own, so its own flag is off.
-  CLI::App app{"", kProgram};
+// CLI11 reads the arguments; the help text is our own, so its own flag is off.
+void DeclareOptions(CLI::App& app, CommandLine& cl, TypedOptions& typed) {
   app.set_help_flag();
   // "/x" is a path, never an option (CLI11 takes it for one on Windows otherwise).
   app.allow_windows_style_options(false);
-  app.add_flag("-h,--help", help);
-  app.add_flag("--version", version);
+  app.add_flag("-h,--help", typed.help);
+  app.add_flag("--version", typed.version);
   auto* output = app.add_option("-o,--output", cl.outputFolder);
-  app.add_option("-s,--separator", separatorTyped);
-  app.add_flag("--no-tags", noTags);
-  app.add_flag("--no-data", noData);
-  app.add_option("-e,--encoding", encodingName)
+  typed.output = output;
+  app.add_option("-s,--separator", typed.separator);
+  app.add_flag("--no-tags", typed.noTags);
+  app.add_flag("--no-data", typed.noData);
+  app.add_option("-e,--encoding", typed.encoding)
       ->transform(CLI::IsMember({"windows-1252", "utf-8"}, CLI::ignore_case));
-  auto* ext = app.add_option("--ext", extension);
+  typed.ext = app.add_option("--ext", typed.extension);
   app.add_flag("--stdout", cl.toStdout)->excludes(output);
-  app.add_option("-j,--jobs", jobs)->check(CLI::Range(1u, 1024u));
+  app.add_option("-j,--jobs", typed.jobs)->check(CLI::Range(1u, 1024u));
   auto* filesFrom = app.add_option("--files-from", cl.filesFrom);
   app.add_flag("-0,--null", cl.filesFromNull)->needs(filesFrom);
-  app.add_flag("--attributes", attributes);
-  app.add_flag("--csv", csv);
+  app.add_flag("--attributes", typed.attributes);
+  app.add_flag("--csv", typed.csv);
   app.add_flag("-q,--quiet", cl.quiet);
   app.add_flag("--sync", cl.sync);
   app.add_option("PATH", cl.paths);
+}
 
+// Completes cl from the typed options. Empty, or what makes them a usage error.
+std::string CompleteCommandLine(CommandLine& cl, const TypedOptions& typed) {
+  if (cl.paths.empty() && cl.filesFrom.empty()) return "no PATH given";
+  cl.outputFolder = WithNativeSeparators(cl.outputFolder);
+  if (typed.output->count() > 0 && !FolderExists(cl.outputFolder)) {
+    return "output folder does not exist: " + cl.outputFolder;
+  }
+  if (typed.ext->count() > 0) {
+    if (typed.extension.empty()) return "--ext needs an extension";
+    cl.pattern = "*." + typed.extension;
+  }
+
+  cl.flatten.KeepTags = !typed.noTags;
+  cl.flatten.KeepData = !typed.noData;
+  cl.flatten.Separator = DecodeSeparator(typed.separator);
+  cl.flatten.Attributes = typed.attributes;
+  cl.flatten.Csv = typed.csv;
+  if (typed.csv && !IsCsvSeparator(cl.flatten.Separator)) {
+    return "--csv needs a separator of one character other than a double quote, CR or LF";
+  }
+  cl.encoding = typed.encoding == "utf-8"          ? OutputEncoding::Utf8
+                : typed.encoding == "windows-1252" ? OutputEncoding::Windows1252
+                                                   : OutputEncoding::SystemCodePage;
+  cl.jobs = typed.jobs > 0 ? typed.jobs : DefaultJobs();
+  return {};
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                   std::ostream& err) {
+  ParsedCommandLine parsed;
+  TypedOptions typed;
+  CLI::App app{"", kProgram};
+  DeclareOptions(app, parsed.commandLine, typed);
   try {
     std::vector<std::string> args = SplitEmptyValues(argc, argv);
     app.parse(args);
@@ -171,44 +211,19 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
     return parsed;
   }
 
-  if (help) {
+  if (typed.help) {
     out << UsageText();
     return parsed;
   }
-  if (version) {
+  if (typed.version) {
     out << kProgram << " " << TESSALINE_VERSION << "\n";
     return parsed;
   }
-  if (cl.paths.empty() && cl.filesFrom.empty()) {
-    parsed.exitCode = UsageError(err, "no PATH given");
+  const std::string error = CompleteCommandLine(parsed.commandLine, typed);
+  if (!error.empty()) {
+    parsed.exitCode = UsageError(err, error);
     return parsed;
   }
-  cl.outputFolder = WithNativeSeparators(cl.outputFolder);
-  if (output->count() > 0 && !FolderExists(cl.outputFolder)) {
-    parsed.exitCode = UsageError(err, "output folder does not exist: " + cl.outputFolder);
-    return parsed;
-  }
-  if (ext->count() > 0) {
-    if (extension.empty()) {
-      parsed.exitCode = UsageError(err, "--ext needs an extension");
-      return parsed;
-    }
-    cl.pattern = "*." + extension;
-  }
-
-  cl.flatten.KeepTags = !noTags;
-  cl.flatten.KeepData = !noData;
-  cl.flatten.Separator = DecodeSeparator(separatorTyped);
-  cl.flatten.Attributes = attributes;
-  cl.flatten.Csv = csv;
-  if (csv && !IsCsvSeparator(cl.flatten.Separator)) {
-    parsed.exitCode = UsageError(err, "--csv needs a separator of one character other than a double quote, CR or LF");
-    return parsed;
-  }
-  cl.encoding = encodingName == "utf-8"          ? OutputEncoding::Utf8
-                : encodingName == "windows-1252" ? OutputEncoding::Windows1252
-                                                 : OutputEncoding::SystemCodePage;
-  cl.jobs = jobs > 0 ? jobs : DefaultJobs();
   parsed.run = true;
   return parsed;
 }

@@ -8,6 +8,7 @@
 
 #include "cli/interruption.h"
 #include "conversion/convert_file.h"
+#include "conversion/old_result_queue.h"
 #include "platform/disk_flush.h"
 
 namespace tessaline {
@@ -17,6 +18,7 @@ int RunToFiles(const JobPlan& plan, const CommandLine& commandLine, Reporter& re
   std::atomic<std::size_t> nextChain{0};
   std::atomic<int> failures{0};
   std::mutex writtenMutex;
+  OldResultQueue oldResults;
 
   std::atomic<bool>& stop = StopFlag();
 
@@ -26,8 +28,8 @@ int RunToFiles(const JobPlan& plan, const CommandLine& commandLine, Reporter& re
         if (stop) return;
         const Job& job = plan.jobs[index];
         reporter.Started(job.input);
-        const ConvertResult result =
-            ConvertFile(job.input, job.result, commandLine.flatten, commandLine.encoding, &stop);
+        const ConvertResult result = ConvertFile(job.input, job.result, commandLine.flatten, commandLine.encoding,
+                                                 &stop, kPieceSize, kNoInputLimit, &oldResults);
         if (result.status == ConvertStatus::Cancelled) return;
         if (!result.Ok()) {
           reporter.Line(FailureLine(job.input, job.result, result));
@@ -50,6 +52,8 @@ int RunToFiles(const JobPlan& plan, const CommandLine& commandLine, Reporter& re
     threads.reserve(workers);
     for (std::size_t i = 0; i < workers; ++i) threads.emplace_back(work);
   }
+  // The replaced results are gone before the run ends.
+  oldResults.Drain();
   return failures;
 }
 

@@ -81,6 +81,38 @@ bool IsLarge(const std::string& path) {
   return size && *size > kSpoolAbove;
 }
 
+// Converts the job numbered index: a large input into a spool file, any other into memory.
+Slot Convert(const Job& job, std::size_t index, const CommandLine& commandLine, SpoolFolder& spool,
+             std::atomic<bool>& stop) {
+  Slot slot;
+  if (IsLarge(job.input) && !spool.Path().empty()) {
+    slot.spoolFile = spool.Path() + PathSeparator() + std::to_string(index) + ".txt";
+    slot.result = ConvertFile(job.input, slot.spoolFile, commandLine.flatten, commandLine.encoding, &stop);
+    if (!slot.result.Ok() && slot.result.status != ConvertStatus::WriteFailed) slot.spoolFile.clear();
+  } else {
+    slot.result = ConvertFileToText(job.input, commandLine.flatten, commandLine.encoding, slot.text);
+  }
+  return slot;
+}
+
+// Hands one converted job to fd, or reports its failure. Returns 0 or the errno of a
+// failed write.
+int WriteSlot(const Job& job, const Slot& slot, Reporter& reporter, int fd, StdoutOutcome& outcome) {
+  if (!slot.result.Ok()) {
+    reporter.Line(FailureLine(job.input, slot.spoolFile, slot.result));
+    ++outcome.failures;
+    return 0;
+  }
+  if (slot.spoolFile.empty()) return WriteAll(fd, slot.text.data(), slot.text.size());
+  std::string readError;
+  const int writeError = CopySpool(slot.spoolFile, fd, readError);
+  if (!readError.empty()) {
+    reporter.Line(job.input + ": cannot read " + slot.spoolFile + ": " + readError);
+    ++outcome.failures;
+  }
+  return writeError;
+}
+
 }  // namespace
 
 StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
@@ -100,22 +132,6 @@ StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
   bool finished = false;    // the writer has stopped
   std::atomic<bool>& stop = StopFlag();
 
-  auto convert = [&](std::size_t index) {
-    const Job& job = plan.jobs[index];
-    Slot slot;
-    if (IsLarge(job.input) && !spool.Path().empty()) {
-      slot.spoolFile = spool.Path() + PathSeparator() + std::to_string(index) + ".txt";
-      slot.result = ConvertFile(job.input, slot.spoolFile, commandLine.flatten,
-                                commandLine.encoding, &stop);
-      if (!slot.result.Ok() && slot.result.status != ConvertStatus::WriteFailed)
-        slot.spoolFile.clear();
-    } else {
-      slot.result = ConvertFileToText(job.input, commandLine.flatten, commandLine.encoding,
-                                      slot.text);
-    }
-    return slot;
-  };
-
   auto work = [&] {
     for (;;) {
       std::size_t index = 0;
@@ -127,7 +143,7 @@ StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
         index = next++;
       }
       reporter.Started(plan.jobs[index].input);
-      Slot slot = convert(index);
+      Slot slot = Convert(plan.jobs[index], index, commandLine, spool, stop);
       slot.ready = true;
       {
         std::lock_guard lock(mutex);
@@ -154,22 +170,8 @@ StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
     }
     changed.notify_all();
 
-    const Job& job = plan.jobs[w];
     if (slot.result.status == ConvertStatus::Cancelled) break;
-    int writeError = 0;
-    if (!slot.result.Ok()) {
-      reporter.Line(FailureLine(job.input, slot.spoolFile, slot.result));
-      ++outcome.failures;
-    } else if (!slot.spoolFile.empty()) {
-      std::string readError;
-      writeError = CopySpool(slot.spoolFile, outFd, readError);
-      if (!readError.empty()) {
-        reporter.Line(job.input + ": cannot read " + slot.spoolFile + ": " + readError);
-        ++outcome.failures;
-      }
-    } else {
-      writeError = WriteAll(outFd, slot.text.data(), slot.text.size());
-    }
+    const int writeError = WriteSlot(plan.jobs[w], slot, reporter, outFd, outcome);
     reporter.Finished();
 
     if (writeError == EPIPE) {

@@ -6,33 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "platform/utf8.h"
+
 namespace tessaline {
 namespace {
 
 // The parser refuses deeper nesting of entities before a value reaches us; this only
 // keeps a damaged declaration from recursing without end.
 constexpr int kMaxEntityDepth = 40;
-
-// The UTF-8 bytes of a character reference's code point.
-std::string Utf8(unsigned long code) {
-  std::string bytes;
-  if (code < 0x80) {
-    bytes.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    bytes.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    bytes.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    bytes.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    bytes.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    bytes.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    bytes.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-  return bytes;
-}
 
 // The code point of a character reference's digits ("#38", "#x26"); 0 when malformed.
 unsigned long CharacterReference(std::string_view digits) {
@@ -88,7 +69,9 @@ class Expander {
           if (!sink_.Piece(text.substr(i - name.size() - 1, name.size() + 2), fromEntity)) return false;
           continue;
         }
-        if (!sink_.Piece(Utf8(code), fromEntity)) return false;
+        std::string character;
+        AppendUtf8(character, static_cast<char32_t>(code));
+        if (!sink_.Piece(character, fromEntity)) return false;
         continue;
       }
       if (!Entity(name, depth)) return false;

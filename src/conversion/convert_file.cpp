@@ -127,11 +127,13 @@ bool FlattenFile(InputFile& input, ConvertToCSV& walk, bool attributes, const st
 
 ConvertResult ConvertFile(const std::string& inputPath, const std::string& outputPath,
                           const FlattenOptions& options, OutputEncoding encoding,
-                          const std::atomic<bool>* cancel, std::size_t pieceSize, std::uintmax_t inputLimit) {
+                          const std::atomic<bool>* cancel, std::size_t pieceSize, std::uintmax_t inputLimit,
+                          OldResultQueue* oldResults) {
   InputFile input;
   if (!input.Open(inputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
 
   ResultWriter writer(outputPath, encoding, input.Identity());
+  writer.ReleaseOldResultOn(oldResults);
   // A result that can't be created doesn't stop the parse: a malformed file is
   // reported as such, whatever happens to its result.
   writer.Open();

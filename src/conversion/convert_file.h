@@ -12,6 +12,8 @@
 
 namespace tessaline {
 
+class OldResultQueue;
+
 enum class ConvertStatus {
   Converted,    // the result was written whole
   ParseFailed,  // the input could not be read or is not well-formed; nothing written
@@ -38,13 +40,14 @@ inline constexpr std::size_t kPieceSize = 1 << 20;
 // the output's folder and given the name outputPath only when everything succeeded.
 // cancel, when given, is polled between chunks of input. Reading stops as soon as more
 // than inputLimit bytes have arrived (OverLimit), whatever size the file had when it
-// was looked at: a file may grow while it is read.
+// was looked at: a file may grow while it is read. A result this one replaces is let go
+// of on oldResults' thread when one is given (see OldResultQueue).
 inline constexpr std::uintmax_t kNoInputLimit = std::numeric_limits<std::uintmax_t>::max();
 ConvertResult ConvertFile(const std::string& inputPath, const std::string& outputPath,
                           const FlattenOptions& options,
                           OutputEncoding encoding = OutputEncoding::SystemCodePage,
                           const std::atomic<bool>* cancel = nullptr, std::size_t pieceSize = kPieceSize,
-                          std::uintmax_t inputLimit = kNoInputLimit);
+                          std::uintmax_t inputLimit = kNoInputLimit, OldResultQueue* oldResults = nullptr);
 
 // Parses and flattens one file into memory, encoded as asked (standard output, tests).
 ConvertResult ConvertFileToText(const std::string& inputPath, const FlattenOptions& options,

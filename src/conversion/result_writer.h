@@ -10,53 +10,14 @@
 
 #include "conversion/conversion_options.h"
 #include "conversion/flatten_walk.h"
+#include "conversion/text_encoder.h"
 #include "platform/file_identity.h"
 #include "platform/native_file.h"
 
 namespace tessaline {
 
+class OldResultQueue;
 class WriteBehind;
-
-// Turns the walk's UTF-8 text into the bytes of the result. A character the encoding
-// cannot hold stops it; it is never replaced by another.
-class TextEncoder {
- public:
-  explicit TextEncoder(OutputEncoding encoding);
-  // An encoder for one code page (a Windows code page number; 65001 is UTF-8).
-  static TextEncoder ForCodePage(unsigned codePage);
-  OutputEncoding Encoding() const { return encoding_; }
-
-  // Appends the encoded form of utf8 to out.
-  bool Encode(std::string_view utf8, std::string& out);
-  // After a failed Encode: what failed, given the lines the result held before the
-  // piece (counted only then, so that encoding costs nothing extra).
-  std::string FailureReason(long linesBefore) const;
-
- private:
-  TextEncoder(OutputEncoding encoding, unsigned codePage) : encoding_(encoding), codePage_(codePage) {}
-  bool EncodeInCodePage(std::string_view utf8, std::string& out);
-
-  OutputEncoding encoding_;
-  unsigned codePage_;  // the code page bytes are made in (65001 for UTF-8)
-  std::string scratch_;
-  char32_t failedCharacter_ = 0;
-  long failedLineInPiece_ = 0;
-};
-
-// Collects the encoded result in a string (standard output, tests).
-class EncodingStringSink final : public TextSink {
- public:
-  EncodingStringSink(OutputEncoding encoding, std::string& text) : encoder_(encoding), text_(text) {}
-  void Write(std::string_view utf8) override;
-  bool Failed() const { return failed_; }
-  const std::string& Reason() const { return reason_; }
-
- private:
-  TextEncoder encoder_;
-  std::string& text_;
-  bool failed_ = false;
-  std::string reason_;
-};
 
 // Where the result is made before it takes its name.
 enum class TemporaryKind {
@@ -64,7 +25,8 @@ enum class TemporaryKind {
   // when no result exists yet; on a file system without such files, and on Windows,
   // a named one.
   UnnamedWherePossible,
-  // ".<name>.tessaline-XXXXXX" in the result's folder.
+  // ".<name>.tessaline-XXXXXX" in the result's folder. Only the tests ask for it, to
+  // cover on any file system the path that the others take.
   Named,
 };
 
@@ -84,6 +46,10 @@ class ResultWriter final : public TextSink {
   ~ResultWriter() override;
   ResultWriter(const ResultWriter&) = delete;
   ResultWriter& operator=(const ResultWriter&) = delete;
+
+  // The result this one replaces is let go of on queue's thread (see OldResultQueue);
+  // without a queue, right away.
+  void ReleaseOldResultOn(OldResultQueue* queue) { oldResults_ = queue; }
 
   bool Open();
   void Write(std::string_view utf8) override;
@@ -105,6 +71,8 @@ class ResultWriter final : public TextSink {
   bool IsInput(const FileIdentity& identity) const;
   bool ResultIsInput() const;
   void Fail(std::string reason);
+  // Closes fd_ (result_writer_posix.cpp, result_writer_windows.cpp).
+  void CloseFile();
   void FailWithErrno(int error);
   void FailWithSystemError();
   bool WriteAll(const char* data, std::size_t size);
@@ -112,6 +80,8 @@ class ResultWriter final : public TextSink {
   // write-behind thread once there is one, so it touches only what that thread owns.
   std::string WriteOut(const char* data, std::size_t size);
   long LinesWritten();
+  // Reads size bytes of the temporary file at offset: the count read, or -1.
+  long ReadBack(std::size_t offset, char* data, std::size_t size);
   bool FlushBuffer();
   // Everything written, and no write-behind thread any more.
   bool FinishWrites();
@@ -124,6 +94,7 @@ class ResultWriter final : public TextSink {
   TextEncoder encoder_;
   std::optional<FileIdentity> input_;
   TemporaryKind kind_;
+  OldResultQueue* oldResults_ = nullptr;
   NativeFile fd_ = kNoFile;
   bool unnamed_ = false;
   std::size_t written_ = 0;
@@ -141,14 +112,5 @@ class ResultWriter final : public TextSink {
   // its thread's.
   std::unique_ptr<WriteBehind> writeBehind_;
 };
-
-struct WriteResult {
-  bool ok = true;
-  std::string reason;
-};
-
-// Creates or replaces the file at path with text (UTF-8), encoded as asked.
-WriteResult WriteTextFile(std::string_view text, const std::string& path,
-                          OutputEncoding encoding = OutputEncoding::SystemCodePage);
 
 }  // namespace tessaline

@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "conversion/old_result_queue.h"
 #include "conversion/temporary_name.h"
 #include "conversion/write_behind.h"
 #include "platform/path_helpers.h"
@@ -25,6 +25,11 @@ constexpr std::size_t kWritebackStep = 2 << 20;
 std::string ErrnoText(int error) { return std::strerror(error); }
 
 std::string TemporaryPrefix(const std::string& path) { return tessaline::TemporaryPrefix(path, "/"); }
+
+// What an attempt at a fresh temporary name came to, from its errno value (0: made).
+NameAttempt NameTried(int error) {
+  return error == 0 ? NameAttempt::Made : error == EEXIST ? NameAttempt::Taken : NameAttempt::Failed;
+}
 
 FileIdentity IdentityOf(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
@@ -73,9 +78,8 @@ bool ResultWriter::Open() {
 
 // Nothing shows in the folder until Commit, and a crash or a kill leaves nothing.
 bool ResultWriter::OpenUnnamed() {
-  std::string folder = FolderPart(path_, PathStyle::Posix);
-  if (folder.empty()) folder = ".";
-  const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  const std::string folder = FolderPart(path_, PathStyle::Posix);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   fd_ = fd;
   unnamed_ = true;
@@ -83,37 +87,24 @@ bool ResultWriter::OpenUnnamed() {
 }
 
 bool ResultWriter::OpenNamed() {
-  const std::string prefix = TemporaryPrefix(path_);
   // O_EXCL with a fresh name, like mkstemp, but with the mode of any new file
   // (0666 less the umask) instead of mkstemp's 0600.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = prefix + RandomSuffix();
-    const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      fd_ = fd;
-      temporaryPath_ = std::move(candidate);
-      return true;
-    }
-    if (errno != EEXIST) {
-      FailWithErrno(errno);
-      return false;
-    }
+  int error = EEXIST;
+  std::optional<std::string> name = MakeWithFreshName(TemporaryPrefix(path_), [&](const std::string& candidate) {
+    fd_ = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    error = fd_ >= 0 ? 0 : errno;
+    return NameTried(error);
+  });
+  if (!name) {
+    FailWithErrno(error);
+    return false;
   }
-  FailWithErrno(EEXIST);
-  return false;
+  temporaryPath_ = std::move(*name);
+  return true;
 }
 
-// Line ends already in the temporary file, read back only to place an encoding failure.
-long ResultWriter::LinesWritten() {
-  long lines = 0;
-  std::string block(64 * 1024, '\0');
-  for (std::size_t offset = 0; offset < written_;) {
-    const ssize_t got = ::pread(fd_, block.data(), std::min(block.size(), written_ - offset), static_cast<off_t>(offset));
-    if (got <= 0) break;
-    lines += static_cast<long>(std::count(block.data(), block.data() + got, '\n'));
-    offset += static_cast<std::size_t>(got);
-  }
-  return lines;
+long ResultWriter::ReadBack(std::size_t offset, char* data, std::size_t size) {
+  return static_cast<long>(::pread(fd_, data, size, static_cast<off_t>(offset)));
 }
 
 std::string ResultWriter::WriteOut(const char* data, std::size_t size) {
@@ -166,11 +157,6 @@ bool ResultWriter::DropOldResultCache() {
 
 bool ResultWriter::IsInput(const FileIdentity& identity) const { return input_ && identity == *input_; }
 
-bool ResultWriter::ResultIsInput() const {
-  struct stat info {};
-  return ::stat(path_.c_str(), &info) == 0 && IsInput(IdentityOf(info));
-}
-
 bool ResultWriter::Commit() {
   if (failed_ || committed_ || fd_ < 0) {
     if (!failed_ && !committed_) Fail("the result file is not open");
@@ -203,22 +189,18 @@ bool ResultWriter::CommitUnnamed() {
     FailWithErrno(error);
     return false;
   }
-  const std::string prefix = TemporaryPrefix(path_);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = prefix + RandomSuffix();
-    const int linkError = LinkUnnamed(fd_, candidate);
-    if (linkError == 0) {
-      temporaryPath_ = std::move(candidate);
-      unnamed_ = false;
-      return ReplaceResult();
-    }
-    if (linkError != EEXIST) {
-      FailWithErrno(linkError);
-      return false;
-    }
+  int linkError = EEXIST;
+  std::optional<std::string> name = MakeWithFreshName(TemporaryPrefix(path_), [&](const std::string& candidate) {
+    linkError = LinkUnnamed(fd_, candidate);
+    return NameTried(linkError);
+  });
+  if (!name) {
+    FailWithErrno(linkError);
+    return false;
   }
-  FailWithErrno(EEXIST);
-  return false;
+  temporaryPath_ = std::move(*name);
+  unnamed_ = false;
+  return ReplaceResult();
 }
 
 bool ResultWriter::CommitNamed() {
@@ -243,50 +225,68 @@ bool ResultWriter::CommitNamed() {
   return ReplaceResult();
 }
 
-// Renames the named temporary file over the existing result. When that result is the
-// input itself, the new content reaches the disk before the old one loses its name.
+// Gives the named temporary file the result's name in place of the existing result.
+// When that result is the input itself, the new content reaches the disk before the
+// old one loses its name.
+//
+// The old result is held open (O_PATH: any kind of file, no permission needed; not
+// followed: a link in the result's place is what gets replaced) until it has lost its
+// name, so that its blocks are freed only when that handle closes: on the queue's
+// thread when there is one. The two files' names are exchanged and the temporary name,
+// now the old result's, removed at once: a kill in between leaves one recognisable
+// temporary file, as a kill before the rename does. The exchange also spares the new
+// result the writing out that ext4 starts when a rename replaces a file.
 bool ResultWriter::ReplaceResult() {
-  if (ResultIsInput()) {
+  int old = ::open(path_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  struct stat info {};
+  if (old >= 0 && ::fstat(old, &info) != 0) {
+    ::close(old);
+    old = -1;
+  }
+  auto fail = [&](int error) {
+    if (old >= 0) ::close(old);
+    FailWithErrno(error);
+    return false;
+  };
+  // A rename can't put a file in a folder's place; an exchange could.
+  if (old >= 0 && S_ISDIR(info.st_mode)) return fail(EISDIR);
+  if (old >= 0 && IsInput(IdentityOf(info))) {
     const int fd = fd_ >= 0 ? fd_ : ::open(temporaryPath_.c_str(), O_RDONLY | O_CLOEXEC);
     const bool synced = fd >= 0 && ::fsync(fd) == 0;
     const int syncError = errno;
     if (fd >= 0 && fd != fd_) ::close(fd);
-    if (!synced) {
-      FailWithErrno(syncError);
-      return false;
-    }
+    if (!synced) return fail(syncError);
   }
   if (fd_ >= 0) {
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) {
-      FailWithErrno(errno);
-      return false;
-    }
+    if (::close(fd) != 0) return fail(errno);
   }
-  if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
-    FailWithErrno(errno);
-    return false;
+  const char* temporary = temporaryPath_.c_str();
+  if (old >= 0 && ::renameat2(AT_FDCWD, temporary, AT_FDCWD, path_.c_str(), RENAME_EXCHANGE) == 0) {
+    if (::unlink(temporary) != 0 && errno == EISDIR) {
+      // A folder took the result's place after it was looked at: it goes back.
+      ::renameat2(AT_FDCWD, temporary, AT_FDCWD, path_.c_str(), RENAME_EXCHANGE);
+      return fail(EISDIR);
+    }
+  } else if (::rename(temporary, path_.c_str()) != 0) {
+    // No exchange here (a file system without it, a result gone meanwhile): a rename
+    // over the result, whose failure is the one reported.
+    return fail(errno);
   }
   committed_ = true;
   temporaryPath_.clear();
+  if (old >= 0) {
+    if (oldResults_ != nullptr) {
+      oldResults_->Hand([old] { ::close(old); });
+    } else {
+      ::close(old);
+    }
+  }
   return true;
 }
 
-void ResultWriter::Abandon() {
-  writeBehind_.reset();
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-  unnamed_ = false;
-  if (!temporaryPath_.empty()) {
-    ::unlink(temporaryPath_.c_str());
-    temporaryPath_.clear();
-  }
-  buffer_.clear();
-  buffer_.shrink_to_fit();
-}
+void ResultWriter::CloseFile() { ::close(fd_); }
 
 void ResultWriter::FailWithErrno(int error) { Fail(ErrnoText(error)); }
 

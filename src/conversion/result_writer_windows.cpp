@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "conversion/temporary_name.h"
@@ -32,41 +33,38 @@ bool ResultWriter::Open() {
 }
 
 bool ResultWriter::OpenNamed() {
-  const std::string prefix = TemporaryPrefix(path_, kSeparators);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = prefix + RandomSuffix();
-    const HANDLE file = ::CreateFileW(WidePath(candidate).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      fd_ = file;
-      temporaryPath_ = std::move(candidate);
-      return true;
-    }
-    if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) {
-      FailWithSystemError();
-      return false;
-    }
+  DWORD error = ERROR_FILE_EXISTS;
+  std::optional<std::string> name =
+      MakeWithFreshName(TemporaryPrefix(path_, kSeparators), [&](const std::string& candidate) {
+        const HANDLE file = ::CreateFileW(WidePath(candidate).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                          FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+          fd_ = file;
+          return NameAttempt::Made;
+        }
+        error = ::GetLastError();
+        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? NameAttempt::Taken : NameAttempt::Failed;
+      });
+  if (name) {
+    temporaryPath_ = std::move(*name);
+    return true;
   }
-  FailWithErrno(EEXIST);
+  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+    FailWithErrno(EEXIST);
+  } else {
+    Fail(ErrorText(error));
+  }
   return false;
 }
 
-// Line ends already in the temporary file, read back only to place an encoding failure.
-long ResultWriter::LinesWritten() {
-  long lines = 0;
-  std::string block(64 * 1024, '\0');
-  for (std::size_t offset = 0; offset < written_;) {
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
-    DWORD got = 0;
-    const auto ask = static_cast<DWORD>(std::min(block.size(), written_ - offset));
-    if (!::ReadFile(AsHandle(fd_), block.data(), ask, &got, &at) || got == 0) break;
-    lines += static_cast<long>(std::count(block.data(), block.data() + got, '\n'));
-    offset += got;
-  }
-  return lines;
+long ResultWriter::ReadBack(std::size_t offset, char* data, std::size_t size) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  DWORD got = 0;
+  if (!::ReadFile(AsHandle(fd_), data, static_cast<DWORD>(size), &got, &at)) return -1;
+  return static_cast<long>(got);
 }
 
 std::string ResultWriter::WriteOut(const char* data, std::size_t size) {
@@ -129,19 +127,7 @@ bool ResultWriter::ReplaceResult() {
   return true;
 }
 
-void ResultWriter::Abandon() {
-  writeBehind_.reset();
-  if (fd_ != kNoFile) {
-    ::CloseHandle(AsHandle(fd_));
-    fd_ = kNoFile;
-  }
-  if (!temporaryPath_.empty()) {
-    ::DeleteFileW(WidePath(temporaryPath_).c_str());
-    temporaryPath_.clear();
-  }
-  buffer_.clear();
-  buffer_.shrink_to_fit();
-}
+void ResultWriter::CloseFile() { ::CloseHandle(AsHandle(fd_)); }
 
 void ResultWriter::FailWithErrno(int error) { Fail(std::strerror(error)); }
 

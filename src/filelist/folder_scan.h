@@ -33,7 +33,7 @@ inline constexpr int kStepListFolderFiles = 118;
 class FileNameArray {
  public:
   explicit FileNameArray(std::vector<std::string> names = {});
-  int LowerBound() const;
+  int LowerBound() const;  // only tests ask: it states the shape, 0 for the empty form
   int UpperBound() const;
   const std::string& operator[](int index) const;  // index from LowerBound to UpperBound
   int Count() const { return static_cast<int>(names_.size()); }

@@ -97,11 +97,29 @@ std::string OrderKey(std::string_view name) {
   return key;
 }
 
-bool NameComesFirst(std::string_view a, std::string_view b) {
-  const std::string keyA = OrderKey(a);
-  const std::string keyB = OrderKey(b);
+namespace {
+
+bool ComesFirst(const std::string& keyA, std::string_view a, const std::string& keyB, std::string_view b) {
   if (keyA != keyB) return keyA < keyB;
   return a < b;
+}
+
+}  // namespace
+
+bool NameComesFirst(std::string_view a, std::string_view b) { return ComesFirst(OrderKey(a), a, OrderKey(b), b); }
+
+void SortAsListed(std::vector<DirectoryEntry>& entries) {
+  // Keys are made once per name; comparing them is then a plain byte comparison.
+  std::vector<std::pair<std::string, DirectoryEntry>> keyed;
+  keyed.reserve(entries.size());
+  for (DirectoryEntry& entry : entries) {
+    std::string key = OrderKey(entry.name);
+    keyed.emplace_back(std::move(key), std::move(entry));
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    return ComesFirst(a.first, a.second.name, b.first, b.second.name);
+  });
+  for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = std::move(keyed[i].second);
 }
 
 bool MatchesWildcard(std::string_view name, std::string_view pattern) {

@@ -91,8 +91,13 @@ std::string MakeTemporaryFolder(std::string_view prefix);
 bool RemoveFile(const std::string& path);
 
 // True when a comes before b in a folder listing: names compared case-insensitively
-// (upper-cased, as NTFS orders them), then byte by byte so the order is total.
+// (upper-cased, as NTFS orders them), then byte by byte so the order is total. The
+// rule on its own, for one pair; listings sort by it with SortAsListed.
 bool NameComesFirst(std::string_view a, std::string_view b);
+
+// Puts a folder's entries in listing order (each name's key made once); both
+// platforms' ListDirectory end with it.
+void SortAsListed(std::vector<DirectoryEntry>& entries);
 
 // Windows wildcard match, case-insensitive: "*" any run, "?" exactly one character,
 // and a trailing ".*" also matches a name without that extension, so "*.*" matches

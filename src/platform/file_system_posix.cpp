@@ -1,6 +1,5 @@
 #include "platform/file_system.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -140,7 +139,6 @@ DirectoryListing ListDirectory(const std::string& folder) {
     SetFailure(listing, errno);
     return listing;
   }
-  std::vector<std::pair<std::string, DirectoryEntry>> keyed;
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(dir);
@@ -150,16 +148,10 @@ DirectoryListing ListDirectory(const std::string& folder) {
     }
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    keyed.emplace_back(OrderKey(name), DirectoryEntry{std::string(name), TypeOf(entry->d_type)});
+    listing.entries.push_back(DirectoryEntry{std::string(name), TypeOf(entry->d_type)});
   }
   ::closedir(dir);
-  // Keys are made once per name; comparing them is then a plain byte comparison.
-  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    return a.second.name < b.second.name;
-  });
-  listing.entries.reserve(keyed.size());
-  for (auto& item : keyed) listing.entries.push_back(std::move(item.second));
+  SortAsListed(listing.entries);
   return listing;
 }
 

@@ -4,7 +4,6 @@
 // Ours is the one declared in file_system.h, not the API macro of the same name.
 #undef GetFileAttributes
 
-#include <algorithm>
 #include <random>
 
 #include "platform/file_identity.h"
@@ -167,25 +166,17 @@ DirectoryListing ListDirectory(const std::string& folder) {
     if (error != ERROR_FILE_NOT_FOUND) SetFailure(listing, error);
     return listing;
   }
-  std::vector<std::pair<std::string, DirectoryEntry>> keyed;
   do {
     const std::wstring_view wide = data.cFileName;
     if (wide == L"." || wide == L"..") continue;
-    std::string name = Narrow(wide);
-    std::string key = OrderKey(name);
-    keyed.emplace_back(std::move(key), DirectoryEntry{std::move(name), TypeOf(data)});
+    listing.entries.push_back(DirectoryEntry{Narrow(wide), TypeOf(data)});
   } while (::FindNextFileW(find, &data));
   const DWORD error = ::GetLastError();
   ::FindClose(find);
   if (error != ERROR_NO_MORE_FILES) SetFailure(listing, error);
   // NTFS keeps names in this order; other file systems (FAT, network shares) list
   // them as they were made, so the order is made here for every one of them.
-  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    return a.second.name < b.second.name;
-  });
-  listing.entries.reserve(keyed.size());
-  for (auto& item : keyed) listing.entries.push_back(std::move(item.second));
+  SortAsListed(listing.entries);
   return listing;
 }
 

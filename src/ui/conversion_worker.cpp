@@ -8,10 +8,12 @@
 
 namespace tessaline {
 
-ConversionJob::ConversionJob(std::string inputPath, std::string outputPath, FlattenOptions options)
+ConversionJob::ConversionJob(std::string inputPath, std::string outputPath, FlattenOptions options,
+                             std::shared_ptr<OldResultQueue> oldResults)
     : inputPath_(std::move(inputPath)),
       outputPath_(std::move(outputPath)),
-      options_(std::move(options)) {}
+      options_(std::move(options)),
+      oldResults_(std::move(oldResults)) {}
 
 bool ConversionJob::WaitFor(std::chrono::microseconds timeout) {
   std::unique_lock lock(mutex_);
@@ -43,7 +45,8 @@ bool ConversionJob::Convert(std::uintmax_t limit) {
   ConvertResult result;
   std::string unexpected;
   try {
-    result = ConvertFile(inputPath_, outputPath_, options_, OutputEncoding::SystemCodePage, &cancel_, kPieceSize, limit);
+    result = ConvertFile(inputPath_, outputPath_, options_, OutputEncoding::SystemCodePage, &cancel_, kPieceSize, limit,
+                         oldResults_.get());
     if (result.status == ConvertStatus::OverLimit) return false;
   } catch (const std::exception& failure) {
     unexpected = failure.what();

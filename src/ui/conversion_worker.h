@@ -20,9 +20,13 @@ class QEventLoop;
 
 namespace tessaline {
 
+class OldResultQueue;
+
 class ConversionJob {
  public:
-  ConversionJob(std::string inputPath, std::string outputPath, FlattenOptions options);
+  // oldResults, when given, takes the release of the result this one replaces.
+  ConversionJob(std::string inputPath, std::string outputPath, FlattenOptions options,
+                std::shared_ptr<OldResultQueue> oldResults = nullptr);
 
   // Asks the conversion to stop; its temporary file is removed, nothing is written.
   void Cancel() { cancel_.store(true, std::memory_order_relaxed); }
@@ -56,6 +60,7 @@ class ConversionJob {
   const std::string inputPath_;
   const std::string outputPath_;
   const FlattenOptions options_;
+  const std::shared_ptr<OldResultQueue> oldResults_;
   std::atomic<bool> cancel_{false};
 
   std::mutex mutex_;

@@ -1,5 +1,6 @@
-// Windows cursor files (.cur). Qt reads icon files but not cursor files, whose
-// directory entries carry the hot spot in place of the colour planes and depth.
+// Windows cursor files (.cur). Qt's icon reader decodes their images; the hot spot,
+// which a cursor's directory entry carries in place of the colour planes and depth,
+// is read here.
 #pragma once
 
 #include <optional>
@@ -17,9 +18,8 @@ struct CursorImage {
   QPoint hotSpot;
 };
 
-// Decodes the image nearest to 32 x 32 pixels of a cursor (or icon) file's bytes:
-// uncompressed 1, 4, 8, 24 or 32 bits per pixel with the AND mask, or an embedded
-// PNG. Nothing when the bytes are not a readable cursor.
+// Decodes the image nearest to 32 x 32 pixels of a cursor (or icon) file's bytes,
+// as Qt's icon reader reads it. Nothing when the bytes are not a readable cursor.
 std::optional<CursorImage> DecodeCursorFile(const QByteArray& bytes);
 
 // The pointer stored in a cursor file; nothing when it can't be read.

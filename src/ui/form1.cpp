@@ -10,9 +10,9 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "filelist/file_list_view.h"
 #include "ui/dialogs.h"
 #include "ui/enter_key.h"
+#include "ui/file_list_view.h"
 #include "ui/frame.h"
 #include "ui/program_files.h"
 #include "ui/progress_bar.h"
@@ -45,6 +45,28 @@ void SetWhiteBackground(QWidget* widget) {
   palette.setColor(widget->backgroundRole(), Qt::white);
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
+}
+
+QPushButton* Button(QWidget* container, const char* name, const char* caption, int left, int top, int width,
+                    int height) {
+  auto* button = Place(new QPushButton(QString::fromLatin1(caption), container), name, left, top, width, height);
+  button->setFont(CaptionFont(11.25));
+  return button;
+}
+
+// A captioned frame, option button or check box at its layout position, white.
+template <class Control>
+Control* OnWhite(QWidget* container, const char* name, const char* caption, int left, int top, int width,
+                 int height) {
+  auto* control = Place(new Control(QString::fromLatin1(caption), container), name, left, top, width, height);
+  SetWhiteBackground(control);
+  return control;
+}
+
+// Movements over watched reach filter, the window's pointer rules.
+void WatchMovements(QWidget* watched, QObject* filter) {
+  watched->setMouseTracking(true);
+  watched->installEventFilter(filter);
 }
 
 }  // namespace
@@ -83,83 +105,46 @@ void Form1::BuildLayout() {
   listView1_->SetDropHandlers([this](const QMimeData& data) { return ListView1_OLEDragOver(data); },
                               [this](const QMimeData& data) { ListView1_OLEDragDrop(data); });
 
-  const QFont buttonFont = CaptionFont(11.25);
-  auto button = [&](QWidget* container, const char* name, const char* caption, int left, int top,
-                    int width, int height) {
-    auto* pushButton = Place(new QPushButton(QString::fromLatin1(caption), container), name, left,
-                             top, width, height);
-    pushButton->setFont(buttonFont);
-    return pushButton;
-  };
-  auto frame = [&](QWidget* container, const char* name, const char* caption, int left, int top,
-                   int width, int height) {
-    auto* groupBox =
-        Place(new Frame(QString::fromLatin1(caption), container), name, left, top, width, height);
-    SetWhiteBackground(groupBox);
-    return groupBox;
-  };
-  auto option = [&](QWidget* container, const char* name, const char* caption, int left, int top,
-                    int width, int height) {
-    auto* radio = Place(new QRadioButton(QString::fromLatin1(caption), container), name, left, top,
-                        width, height);
-    SetWhiteBackground(radio);
-    return radio;
-  };
-  auto check = [&](QWidget* container, const char* name, const char* caption, int left, int top,
-                   int width, int height) {
-    auto* box =
-        Place(new QCheckBox(QString::fromLatin1(caption), container), name, left, top, width, height);
-    SetWhiteBackground(box);
-    return box;
-  };
+  pushButton1_ = Button(this, "PushButton1", "Add XML File(s)", 120, 2750, 3840, 405);
+  pushButton4_ = Button(this, "PushButton4", "Add All XML File(s) In Folder", 4080, 2750, 3840, 405);
+  pushButton6_ = Button(this, "PushButton6", "Clear List", 120, 3260, 3840, 405);
+  pushButton7_ = Button(this, "PushButton7", "Load Sample/Example Files", 4080, 3260, 3840, 405);
 
-  pushButton1_ = button(this, "PushButton1", "Add XML File(s)", 120, 2750, 3840, 405);
-  pushButton4_ = button(this, "PushButton4", "Add All XML File(s) In Folder", 4080, 2750, 3840, 405);
-  pushButton6_ = button(this, "PushButton6", "Clear List", 120, 3260, 3840, 405);
-  pushButton7_ = button(this, "PushButton7", "Load Sample/Example Files", 4080, 3260, 3840, 405);
-
-  frame2_ = frame(this, "Frame2", "Separate Tag and Data With...", 120, 3720, 7800, 705);
-  option1_ = option(frame2_, "Option1", "Comma", 240, 300, 1140, 225);
-  option2_ = option(frame2_, "Option2", "Comma-space", 1485, 300, 1725, 225);
-  option3_ = option(frame2_, "Option3", "Space", 3330, 300, 855, 225);
-  option4_ = option(frame2_, "Option4", "Tab", 4500, 300, 780, 225);
-  option5_ = option(frame2_, "Option5", "Other:", 5520, 300, 825, 225);
+  frame2_ = OnWhite<Frame>(this, "Frame2", "Separate Tag and Data With...", 120, 3720, 7800, 705);
+  option1_ = OnWhite<QRadioButton>(frame2_, "Option1", "Comma", 240, 300, 1140, 225);
+  option2_ = OnWhite<QRadioButton>(frame2_, "Option2", "Comma-space", 1485, 300, 1725, 225);
+  option3_ = OnWhite<QRadioButton>(frame2_, "Option3", "Space", 3330, 300, 855, 225);
+  option4_ = OnWhite<QRadioButton>(frame2_, "Option4", "Tab", 4500, 300, 780, 225);
+  option5_ = OnWhite<QRadioButton>(frame2_, "Option5", "Other:", 5520, 300, 825, 225);
   text2_ = Place(new QLineEdit(QStringLiteral("|"), frame2_), "Text2", 6360, 255, 1155, 330);
   option1_->setChecked(true);
 
-  frame1_ = frame(this, "Frame1", "Tag and Data Option", 120, 4490, 7800, 735);
-  check1_ = check(frame1_, "Check1", "Keep <tags>", 360, 300, 1455, 255);
-  check2_ = check(frame1_, "Check2", "Keep data (between tags)", 2280, 300, 2775, 255);
+  frame1_ = OnWhite<Frame>(this, "Frame1", "Tag and Data Option", 120, 4490, 7800, 735);
+  check1_ = OnWhite<QCheckBox>(frame1_, "Check1", "Keep <tags>", 360, 300, 1455, 255);
+  check2_ = OnWhite<QCheckBox>(frame1_, "Check2", "Keep data (between tags)", 2280, 300, 2775, 255);
 
-  frame3_ = frame(this, "Frame3", "Save Option", 120, 5280, 7800, 1815);
-  option6_ = option(frame3_, "Option6", "Save results to this folder:", 240, 300, 3615, 255);
-  frame4_ = frame(frame3_, "Frame4", "", 480, 510, 6840, 810);
+  frame3_ = OnWhite<Frame>(this, "Frame3", "Save Option", 120, 5280, 7800, 1815);
+  option6_ = OnWhite<QRadioButton>(frame3_, "Option6", "Save results to this folder:", 240, 300, 3615, 255);
+  frame4_ = OnWhite<Frame>(frame3_, "Frame4", "", 480, 510, 6840, 810);
   text1_ = Place(new QLineEdit(frame4_), "Text1", 240, 300, 5670, 345);
-  pushButton9_ = button(frame4_, "PushButton9", "...", 6000, 300, 600, 345);
-  option7_ = option(frame3_, "Option7", "Save results in folder of original file", 240, 1410, 3615,
-                    255);
+  pushButton9_ = Button(frame4_, "PushButton9", "...", 6000, 300, 600, 345);
+  option7_ =
+      OnWhite<QRadioButton>(frame3_, "Option7", "Save results in folder of original file", 240, 1410, 3615, 255);
   option6_->setChecked(true);
 
-  pushButton2_ = button(this, "PushButton2", "Start Converting", 120, 7220, 7800, 405);
+  pushButton2_ = Button(this, "PushButton2", "Start Converting", 120, 7220, 7800, 405);
   progressBar1_ = Place(new ProgressBar(this), "ProgressBar1", 120, 7740, 7800, 405);
   progressBar1_->SetText(QStringLiteral("Progress Bar"));
   progressBar1_->SetValue(0);
 
+  const std::initializer_list<QPushButton*> pushButtons{pushButton1_, pushButton2_, pushButton4_,
+                                                        pushButton6_, pushButton7_, pushButton9_};
   // Pointer rules: the window background, the frames and the push buttons watch
   // every movement over them; no other control hands its movements on.
-  for (QWidget* watched : {static_cast<QWidget*>(frame1_), static_cast<QWidget*>(frame2_),
-                           static_cast<QWidget*>(frame3_), static_cast<QWidget*>(frame4_),
-                           static_cast<QWidget*>(pushButton1_), static_cast<QWidget*>(pushButton2_),
-                           static_cast<QWidget*>(pushButton4_), static_cast<QWidget*>(pushButton6_),
-                           static_cast<QWidget*>(pushButton7_), static_cast<QWidget*>(pushButton9_)}) {
-    watched->setMouseTracking(true);
-    watched->installEventFilter(this);
-  }
+  for (QWidget* watched : {frame1_, frame2_, frame3_, frame4_}) WatchMovements(watched, this);
+  for (QWidget* watched : pushButtons) WatchMovements(watched, this);
   auto* enterKey = new EnterPressesFocusedButton(this);
-  for (QPushButton* pushButton :
-       {pushButton1_, pushButton2_, pushButton4_, pushButton6_, pushButton7_, pushButton9_}) {
-    enterKey->Watch(pushButton);
-  }
+  for (QPushButton* pushButton : pushButtons) enterKey->Watch(pushButton);
   for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_NoMousePropagation);
   text2_->installEventFilter(this);
 }

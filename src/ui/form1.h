@@ -38,7 +38,9 @@ class QRadioButton;
 
 namespace tessaline {
 
+class ConversionRun;
 class ConversionWorker;
+class OldResultQueue;
 class Dialogs;
 class FileListView;
 class ProgressBar;
@@ -93,6 +95,8 @@ class Form1 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  friend class ConversionRun;  // PushButton2_Click's steps (form1_conversion_run.cpp)
+
   void BuildLayout();
   void ConnectHandlers();
   void Form_Load();
@@ -128,6 +132,7 @@ class Form1 : public QWidget {
   bool scanning_ = false;  // a folder scan of PushButton4_Click is under way
   bool closing_ = false;  // the window was closed while a run was under way
   std::shared_ptr<ConversionWorker> conversionWorker_;  // made by the first run
+  std::shared_ptr<OldResultQueue> oldResults_;          // made by the first run
 
   FileListView* listView1_ = nullptr;
   QPushButton* pushButton1_ = nullptr;

@@ -8,10 +8,10 @@
 // (118 one folder's files, as the core numbers it), 122 the default pointer.
 #include <QPointer>
 
-#include "filelist/file_list_view.h"
 #include "filelist/folder_scan.h"
 #include "ui/application_title.h"
 #include "ui/dialogs.h"
+#include "ui/file_list_view.h"
 #include "ui/form1.h"
 #include "ui/message_pump.h"
 #include "ui/native_path.h"
@@ -69,7 +69,7 @@ void Form1::PushButton4_Click() {
                                                      QStringLiteral("xml")));
   });
   trap.Step(102, [&] {
-    if (!answer.isEmpty()) settings_.WriteSetting(QStringLiteral("Extension"), answer);
+    if (!answer.isEmpty()) SaveSetting(settings_, QStringLiteral("Extension"), answer);
   });
   if (answer.isEmpty()) return;
 
@@ -79,7 +79,7 @@ void Form1::PushButton4_Click() {
                                       settings_.ReadSetting(QStringLiteral("LastFolder"), QString()));
   });
   if (folder.isEmpty()) return;
-  trap.Step(110, [&] { settings_.WriteSetting(QStringLiteral("LastFolder"), folder); });
+  trap.Step(110, [&] { SaveSetting(settings_, QStringLiteral("LastFolder"), folder); });
   trap.Step(112, [&] { SetPointer(Pointer::Busy); });
 
   scanning_ = true;

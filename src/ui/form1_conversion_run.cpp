@@ -18,14 +18,16 @@
 #include <mutex>
 #include <thread>
 
+#include "conversion/conversion_options.h"
+#include "conversion/old_result_queue.h"
 #include "conversion/result_naming.h"
-#include "filelist/file_list_view.h"
 #include "platform/disk_flush.h"
 #include "platform/file_system.h"
 #include "platform/path_helpers.h"
 #include "ui/application_title.h"
 #include "ui/conversion_worker.h"
 #include "ui/dialogs.h"
+#include "ui/file_list_view.h"
 #include "ui/form1.h"
 #include "ui/native_path.h"
 
@@ -139,152 +141,206 @@ void Form1::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-void Form1::PushButton2_Click() {
-  if (isConverting_) return;  // 100: a run is under way
+// One press of "Start Converting", its steps named. It holds the choices it samples in
+// a ConversionOptions: the separator once per run, the rest once per file.
+class ConversionRun {
+ public:
+  explicit ConversionRun(Form1& form)
+      : form_(form), window_(&form), trap_(form.Trap(QStringLiteral("PushButton2_Click"))) {}
 
-  ErrorTrap trap = Trap(QStringLiteral("PushButton2_Click"));
-  const QPointer<Form1> window(this);
-  const QuitWatch quit;
+  void Run();
+
+ private:
   // After the message loop has run: true when the run must end now. Nothing of the
   // window may be touched once it is gone.
-  auto stopped = [&] { return window.isNull() || closing_ || quit.Seen(); };
-  // 176
-  auto finish = [&] {
-    if (!window.isNull()) isConverting_ = false;
-  };
-  // A run stopped by closing: a window that still exists is left idle, quietly.
-  auto abandon = [&] {
-    if (window.isNull()) return;
-    SetPointer(Pointer::Default);
-    SetProgressValue(0);
-    SetProgressText(QStringLiteral("Progress Bar"));
-    isConverting_ = false;
-  };
-  auto plainBox = [&](const QString& text) {
-    dialogs_.MessageBox(this, text, ApplicationTitle(), MessageIcon::None, MessageButtons::Ok);
-  };
+  bool Stopped() const { return window_.isNull() || form_.closing_ || quit_.Seen(); }
+  bool CheckListAndFolder();
+  std::string SelectedSeparator() const;
+  bool ConvertRow(int i, int n);
+  void SampleOutputPath(const std::string& input);
+  void ReportResult(const ConversionJob& job, const QString& f);
+  bool FlushResults();
+  void PlainBox(const QString& text);
+  void Finish();
+  void Abandon();
 
-  trap.Step(102, [&] {
-    isConverting_ = true;
-    closing_ = false;
+  Form1& form_;
+  const QPointer<Form1> window_;
+  const QuitWatch quit_;
+  ErrorTrap trap_;
+  ConversionOptions options_;
+  std::string outputPath_;            // the previous file's when no save button is selected
+  std::vector<std::string> written_;  // every result written, for the flush at the end
+};
+
+void ConversionRun::Run() {
+  trap_.Step(102, [&] {
+    form_.isConverting_ = true;
+    form_.closing_ = false;
   });
+  if (!CheckListAndFolder()) return Finish();
 
-  bool noFiles = false;
-  trap.Step(104, [&] { noFiles = listView1_->RowCount() == 0; });
-  if (noFiles) {
-    trap.Step(174, [&] { plainBox(QStringLiteral("No files added.")); });
-    return finish();
-  }
-
-  bool noFolder = false;
-  trap.Step(106, [&] {
-    noFolder = !FolderExists(FileSystemPath(text1_->text())) && !option7_->isChecked();
-  });
-  if (noFolder) {
-    trap.Step(172, [&] { plainBox(QStringLiteral("Folder does not exist. Please select another folder.")); });
-    return finish();
-  }
-
-  trap.Step(108, [&] { QCoreApplication::processEvents(); });
-  if (stopped()) return abandon();
+  trap_.Step(108, [&] { QCoreApplication::processEvents(); });
+  if (Stopped()) return Abandon();
 
   // 110 to 128: the first selected button decides, for the whole run.
-  std::string separator;
-  trap.Step(110, [&] {
-    if (option1_->isChecked()) {
-      separator = ",";
-    } else if (option2_->isChecked()) {
-      separator = ", ";
-    } else if (option3_->isChecked()) {
-      separator = " ";
-    } else if (option4_->isChecked()) {
-      separator = "\t";
-    } else if (option5_->isChecked()) {
-      separator = text2_->text().toStdString();
-    }
-  });
+  trap_.Step(110, [&] { options_.Separator = SelectedSeparator(); });
 
   int n = 0;
-  trap.Step(130, [&] { n = listView1_->RowCount(); });
+  trap_.Step(130, [&] { n = form_.listView1_->RowCount(); });
 
   // The window owns the worker: a window destroyed in the middle of a file cancels
   // that file and waits for it to end (its end then lets the run return).
-  if (!conversionWorker_) conversionWorker_ = std::make_shared<ConversionWorker>();
+  if (!form_.conversionWorker_) form_.conversionWorker_ = std::make_shared<ConversionWorker>();
+  if (!form_.oldResults_) form_.oldResults_ = std::make_shared<OldResultQueue>();
 
-  std::string outputPath;  // the previous file's when no save button is selected
-  std::vector<std::string> written;  // every result written, for the flush at the end
   for (int i = 1; i <= n; ++i) {
     // Rows removed before the hourglass first showed: their positions are skipped.
-    if (i > listView1_->RowCount()) continue;
-    QString f;
-    trap.Step(132, [&] { f = listView1_->RowText(i); });
-    const std::string input = FileSystemPath(f);
-    trap.Step(134, [&] { SetProgressValue(static_cast<double>(i) / n * 100.0); });
-    trap.Step(136, [&] {
-      SetProgressText(QStringLiteral("Processing: ") +
-                      QString::fromStdString(FileNamePart(f.toStdString())));
-    });
-    trap.Step(138, [&] { QCoreApplication::processEvents(); });
-    if (stopped()) return abandon();
-    trap.Step(140, [&] { SetPointer(Pointer::Busy); });
-
-    trap.Step(142, [&] {
-      if (option6_->isChecked()) {
-        outputPath = ResultPath(input, SaveMode::SaveToFolder, FileSystemPath(text1_->text()));
-      } else if (option7_->isChecked()) {
-        outputPath = ResultPath(input, SaveMode::SaveBesideSource, std::string());
-      }
-    });
-
-    // 150 to 160: parse, walk and write on the worker thread (a small file right
-    // here), with the boxes as they stand for this file.
-    std::shared_ptr<ConversionJob> job;
-    trap.Step(150, [&] {
-      job = std::make_shared<ConversionJob>(
-          input, outputPath, FlattenOptions{check1_->isChecked(), check2_->isChecked(), separator});
-      // The size looked at can be out of date (a file still being written): the read
-      // itself stops once more than the limit has arrived, and the worker takes over.
-      if (!ConvertsInPlace(input) || !job->RunHere(kConvertInPlaceSize)) conversionWorker_->Start(job);
-    });
-    if (!job) continue;
-    const bool ended = AwaitJob(*job);
-    if (!ended || stopped()) return abandon();
-
-    const ConvertResult& result = job->Result();
-    if (!job->Unexpected().empty()) {
-      trap.Report(158, QString::fromStdString(job->Unexpected()));
-    } else if (result.status == ConvertStatus::ParseFailed) {
-      trap.Step(154, [&] { plainBox(ErrorReadingText(f, result)); });
-    } else if (result.status == ConvertStatus::WriteFailed) {
-      trap.Report(160, QStringLiteral("Cannot write ") + FromFileSystem(job->OutputPath()) +
-                           QStringLiteral(": ") + QString::fromStdString(result.reason));
-    } else if (result.Ok()) {
-      written.push_back(job->OutputPath());
-    }
-    if (stopped()) return abandon();
+    if (i > form_.listView1_->RowCount()) continue;
+    if (!ConvertRow(i, n)) return Abandon();
   }
+  // The results replaced are let go of before the run goes on to its end (a few at
+  // most are still queued).
+  form_.oldResults_->Drain();
+  if (!FlushResults()) return Abandon();
 
-  // "Done." means the results are on the disk: each file system that received one is
-  // flushed once. A flush that fails is a failed write of the run.
-  if (!written.empty()) {
-    SetProgressText(QStringLiteral("Saving to disk\u2026"));
-    SetPointer(Pointer::Busy);
-    std::vector<FlushFailure> failures;
-    bool flushed = true;
-    trap.Step(160, [&] { flushed = AwaitFlush(std::move(written), failures); });
-    if (!flushed || stopped()) return abandon();
-    for (const FlushFailure& failure : failures) {
-      trap.Report(160, QStringLiteral("Cannot write the results in ") + FromFileSystem(failure.folder) +
-                           QStringLiteral(" to disk: ") + QString::fromStdString(failure.reason));
-      if (stopped()) return abandon();
-    }
+  trap_.Step(164, [&] { form_.SetPointer(Pointer::Default); });
+  trap_.Step(166, [&] { form_.SetProgressValue(0); });
+  trap_.Step(168, [&] { form_.SetProgressText(QStringLiteral("Progress Bar")); });
+  trap_.Step(170, [&] { PlainBox(QStringLiteral("Done.")); });
+  Finish();
+}
+
+// 104, 106 with their boxes 174, 172: false when the run ends here.
+bool ConversionRun::CheckListAndFolder() {
+  bool noFiles = false;
+  trap_.Step(104, [&] { noFiles = form_.listView1_->RowCount() == 0; });
+  if (noFiles) {
+    trap_.Step(174, [&] { PlainBox(QStringLiteral("No files added.")); });
+    return false;
   }
+  bool noFolder = false;
+  trap_.Step(106, [&] {
+    noFolder = !FolderExists(FileSystemPath(form_.text1_->text())) && !form_.option7_->isChecked();
+  });
+  if (noFolder) {
+    trap_.Step(172, [&] { PlainBox(QStringLiteral("Folder does not exist. Please select another folder.")); });
+    return false;
+  }
+  return true;
+}
 
-  trap.Step(164, [&] { SetPointer(Pointer::Default); });
-  trap.Step(166, [&] { SetProgressValue(0); });
-  trap.Step(168, [&] { SetProgressText(QStringLiteral("Progress Bar")); });
-  trap.Step(170, [&] { plainBox(QStringLiteral("Done.")); });
-  finish();
+std::string ConversionRun::SelectedSeparator() const {
+  if (form_.option1_->isChecked()) return ",";
+  if (form_.option2_->isChecked()) return ", ";
+  if (form_.option3_->isChecked()) return " ";
+  if (form_.option4_->isChecked()) return "\t";
+  if (form_.option5_->isChecked()) return form_.text2_->text().toStdString();
+  return {};
+}
+
+// Steps 132 to 162 for row i of n. False when the run was stopped meanwhile.
+bool ConversionRun::ConvertRow(int i, int n) {
+  QString f;
+  trap_.Step(132, [&] { f = form_.listView1_->RowText(i); });
+  const std::string input = FileSystemPath(f);
+  trap_.Step(134, [&] { form_.SetProgressValue(static_cast<double>(i) / n * 100.0); });
+  trap_.Step(136, [&] {
+    form_.SetProgressText(QStringLiteral("Processing: ") +
+                          QString::fromStdString(FileNamePart(f.toStdString())));
+  });
+  trap_.Step(138, [&] { QCoreApplication::processEvents(); });
+  if (Stopped()) return false;
+  trap_.Step(140, [&] { form_.SetPointer(Pointer::Busy); });
+  trap_.Step(142, [&] { SampleOutputPath(input); });
+
+  // 150 to 160: parse, walk and write on the worker thread (a small file right
+  // here), with the boxes as they stand for this file.
+  std::shared_ptr<ConversionJob> job;
+  trap_.Step(150, [&] {
+    options_.KeepTags = form_.check1_->isChecked();
+    options_.KeepData = form_.check2_->isChecked();
+    job = std::make_shared<ConversionJob>(input, outputPath_, options_.Flatten(), form_.oldResults_);
+    // The size looked at can be out of date (a file still being written): the read
+    // itself stops once more than the limit has arrived, and the worker takes over.
+    if (!ConvertsInPlace(input) || !job->RunHere(kConvertInPlaceSize)) form_.conversionWorker_->Start(job);
+  });
+  if (!job) return true;
+  const bool ended = AwaitJob(*job);
+  if (!ended || Stopped()) return false;
+  ReportResult(*job, f);
+  return !Stopped();
+}
+
+// 142 to 148: the save button selected now decides; with none selected the previous
+// file's output path stays.
+void ConversionRun::SampleOutputPath(const std::string& input) {
+  if (form_.option6_->isChecked()) {
+    options_.Mode = SaveMode::SaveToFolder;
+    options_.OutputFolder = FileSystemPath(form_.text1_->text());
+  } else if (form_.option7_->isChecked()) {
+    options_.Mode = SaveMode::SaveBesideSource;
+  } else {
+    return;
+  }
+  outputPath_ = ResultPath(input, options_.Mode, options_.OutputFolder);
+}
+
+// 154 the "Error reading " box, 158 an unexpected failure, 160 a failed write.
+void ConversionRun::ReportResult(const ConversionJob& job, const QString& f) {
+  const ConvertResult& result = job.Result();
+  if (!job.Unexpected().empty()) {
+    trap_.Report(158, QString::fromStdString(job.Unexpected()));
+  } else if (result.status == ConvertStatus::ParseFailed) {
+    trap_.Step(154, [&] { PlainBox(ErrorReadingText(f, result)); });
+  } else if (result.status == ConvertStatus::WriteFailed) {
+    trap_.Report(160, QStringLiteral("Cannot write ") + FromFileSystem(job.OutputPath()) +
+                          QStringLiteral(": ") + QString::fromStdString(result.reason));
+  } else if (result.Ok()) {
+    written_.push_back(job.OutputPath());
+  }
+}
+
+// "Done." means the results are on the disk: each file system that received one is
+// flushed once. A flush that fails is a failed write of the run. False when the run
+// was stopped meanwhile.
+bool ConversionRun::FlushResults() {
+  if (written_.empty()) return true;
+  form_.SetProgressText(QStringLiteral("Saving to disk\u2026"));
+  form_.SetPointer(Pointer::Busy);
+  std::vector<FlushFailure> failures;
+  bool flushed = true;
+  trap_.Step(160, [&] { flushed = AwaitFlush(std::move(written_), failures); });
+  if (!flushed || Stopped()) return false;
+  for (const FlushFailure& failure : failures) {
+    trap_.Report(160, QStringLiteral("Cannot write the results in ") + FromFileSystem(failure.folder) +
+                          QStringLiteral(" to disk: ") + QString::fromStdString(failure.reason));
+    if (Stopped()) return false;
+  }
+  return true;
+}
+
+void ConversionRun::PlainBox(const QString& text) {
+  form_.dialogs_.MessageBox(&form_, text, ApplicationTitle(), MessageIcon::None, MessageButtons::Ok);
+}
+
+// 176
+void ConversionRun::Finish() {
+  if (!window_.isNull()) form_.isConverting_ = false;
+}
+
+// A run stopped by closing: a window that still exists is left idle, quietly.
+void ConversionRun::Abandon() {
+  if (window_.isNull()) return;
+  form_.SetPointer(Pointer::Default);
+  form_.SetProgressValue(0);
+  form_.SetProgressText(QStringLiteral("Progress Bar"));
+  form_.isConverting_ = false;
+}
+
+void Form1::PushButton2_Click() {
+  if (isConverting_) return;  // 100: a run is under way
+  ConversionRun(*this).Run();
 }
 
 }  // namespace tessaline

@@ -9,7 +9,7 @@
 #include <QtDebug>
 
 #include "filelist/drop_rules.h"
-#include "filelist/file_list_view.h"
+#include "ui/file_list_view.h"
 #include "ui/form1.h"
 #include "ui/message_pump.h"
 #include "ui/native_path.h"

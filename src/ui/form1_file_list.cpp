@@ -1,5 +1,5 @@
 // "Clear List".
-#include "filelist/file_list_view.h"
+#include "ui/file_list_view.h"
 #include "ui/form1.h"
 
 namespace tessaline {

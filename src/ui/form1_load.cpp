@@ -12,10 +12,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "filelist/file_list_view.h"
 #include "ui/application_title.h"
 #include "ui/cursor_file.h"
 #include "ui/desktop_folder.h"
+#include "ui/file_list_view.h"
 #include "ui/form1.h"
 #include "ui/record_sample_list.h"
 #include "ui/setting_values.h"

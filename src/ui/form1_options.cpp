@@ -13,9 +13,10 @@
 
 namespace tessaline {
 
+// The option controls' own handlers have no error trap: a store that can't be written
+// loses the value at exit only, and the control keeps it.
 void Form1::StoreSetting(const QString& key, const QString& value) {
   if (restoring_) return;
-  // A store that can't be written loses the value at exit only; the control keeps it.
   settings_.WriteSetting(key, value);
 }
 
@@ -68,7 +69,7 @@ void Form1::PushButton9_Click() {
     chosen = dialogs_.BrowseForFolder(this, QStringLiteral("Please select folder:"), startFolder);
   });
   if (chosen.isEmpty()) return;  // 104: cancelled, nothing changes
-  trap.Step(106, [&] { StoreSetting(QStringLiteral("LastFolderDot"), chosen); });
+  trap.Step(106, [&] { SaveSetting(settings_, QStringLiteral("LastFolderDot"), chosen); });
   trap.Step(108, [&] {
     text1_->setText(chosen.endsWith(QDir::separator()) ? chosen : chosen + QDir::separator());
   });

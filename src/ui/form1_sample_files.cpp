@@ -5,11 +5,11 @@
 // loading there; rows already appended stay).
 #include <functional>
 
-#include "filelist/file_list_view.h"
 #include "filelist/sample_list.h"
 #include "platform/file_system.h"
 #include "ui/application_title.h"
 #include "ui/dialogs.h"
+#include "ui/file_list_view.h"
 #include "ui/form1.h"
 #include "ui/message_pump.h"
 #include "ui/native_path.h"

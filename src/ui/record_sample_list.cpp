@@ -13,7 +13,7 @@ void RecordSampleList(SettingsStore& settings, const QString& programFolder) {
   // A list too long to scramble stores nothing, so the next start tries again.
   if (!value.ok) Fail(QString::fromStdString(value.description));
   // The empty list is stored too: an empty Samples folder is recorded as such.
-  settings.WriteSetting(QStringLiteral("Snapshot"), QString::fromStdString(value.text));
+  SaveSetting(settings, QStringLiteral("Snapshot"), QString::fromStdString(value.text));
 }
 
 }  // namespace tessaline

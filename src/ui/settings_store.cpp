@@ -4,6 +4,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include "ui/error_trap.h"
+
 namespace tessaline {
 
 namespace {
@@ -45,6 +47,12 @@ QString SettingsStore::UserFilePath() {
   // GenericConfigLocation is $XDG_CONFIG_HOME when set (and absolute), else ~/.config.
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
          QStringLiteral("/Quorvanta.ini");
+}
+
+void SaveSetting(SettingsStore& settings, const QString& key, const QString& value) {
+  if (!settings.WriteSetting(key, value)) {
+    Fail(QStringLiteral("The setting ") + key + QStringLiteral(" could not be saved in ") + settings.FilePath());
+  }
 }
 
 }  // namespace tessaline

@@ -49,4 +49,9 @@ class SettingsStore {
 #endif
 };
 
+// WriteSetting for a trapped procedure: a store that can't be written is a failure of
+// the step that wrote the key, reported by its error box (error_trap.h). The option
+// controls' own handlers have no trap and call WriteSetting itself.
+void SaveSetting(SettingsStore& settings, const QString& key, const QString& value);
+
 }  // namespace tessaline

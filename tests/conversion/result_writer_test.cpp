@@ -9,13 +9,16 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
 
+#include "conversion/old_result_queue.h"
 #include "platform/windows1252.h"
 #include "support/folder_test.h"
+#include "support/write_text_file.h"
 
 namespace tessaline {
 namespace {
@@ -23,6 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadFile;
 using testing::WriteFile;
+using testing::WriteResult;
+using testing::WriteTextFile;
 
 class ResultWriterTest : public testing::FolderTest {};
 
@@ -31,25 +36,6 @@ TEST_F(ResultWriterTest, EncodesWindows1252WithoutAnythingAdded) {
   const WriteResult result = WriteTextFile("a,b\r\nCaf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D\r\n", path.string());
   ASSERT_TRUE(result.ok) << result.reason;
   EXPECT_EQ(ReadFile(path), "a,b\r\nCaf\xE9 \x80 \x93q\x94\r\n");
-}
-
-TEST(TextEncoderTest, EveryCodePageCharacterRoundTrips) {
-  std::string bytes;
-  for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
-  bytes += bytes;
-  TextEncoder encoder(OutputEncoding::Windows1252);
-  std::string out;
-  ASSERT_TRUE(encoder.Encode(Windows1252ToUtf8(bytes), out));
-  EXPECT_TRUE(out == bytes);
-}
-
-TEST(TextEncoderTest, CharactersOutsideTheCodePageFail) {
-  for (const std::string character : {"\xC4\x80", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xC2\x9F", "\xE2\x82\xAD"}) {
-    TextEncoder encoder(OutputEncoding::Windows1252);
-    std::string out;
-    EXPECT_FALSE(encoder.Encode("ascii text, long enough\n" + character + "z", out)) << character;
-    EXPECT_NE(encoder.FailureReason(4).find("line 6 "), std::string::npos) << encoder.FailureReason(4);
-  }
 }
 
 TEST_F(ResultWriterTest, Utf8PassesThrough) {
@@ -250,6 +236,53 @@ TEST_P(TemporaryKinds, ResultThatIsAFolderFailsWithoutLeftovers) {
   EXPECT_TRUE(writer.Failed());
   EXPECT_FALSE(writer.Reason().empty());
   EXPECT_EQ(Names(), std::vector<std::string>{"r.txt"});
+}
+
+// Files of the folder that this process still holds open after they lost their name.
+int HeldWithoutName(const fs::path& folder) {
+  const std::string prefix = fs::canonical(folder).string() + "/";
+  int held = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = fs::read_symlink(entry.path(), error).string();
+    if (!error && target.rfind(prefix, 0) == 0 && target.ends_with(" (deleted)")) ++held;
+  }
+  return held;
+}
+
+// The replaced result loses its name with the commit, and its blocks are freed only
+// when the queue lets go of it.
+TEST_P(TemporaryKinds, ReplacedResultIsLetGoOfOnTheQueue) {
+  const fs::path path = folder_ / "r.txt";
+  WriteFile(path, std::string(100000, 'o'));
+  OldResultQueue queue;
+  std::promise<void> go;
+  queue.Hand([held = go.get_future().share()] { held.wait(); });
+  {
+    const auto writer = Opened(path);
+    writer->ReleaseOldResultOn(&queue);
+    writer->Write("new");
+    ASSERT_TRUE(writer->Commit()) << writer->Reason();
+  }
+  EXPECT_EQ(ReadFile(path), "new");
+  EXPECT_EQ(Names(), std::vector<std::string>{"r.txt"});
+  EXPECT_EQ(HeldWithoutName(folder_), 1);
+  go.set_value();
+  queue.Drain();
+  EXPECT_EQ(HeldWithoutName(folder_), 0);
+}
+
+// A symbolic link in the result's place is what gets replaced; what it points to
+// stays as it was.
+TEST_P(TemporaryKinds, LinkInTheResultsPlaceIsReplacedNotFollowed) {
+  const fs::path target = folder_ / "target.txt";
+  WriteFile(target, "target");
+  fs::create_symlink(target, folder_ / "r.txt");
+  Write(folder_ / "r.txt", "new");
+  EXPECT_FALSE(fs::is_symlink(folder_ / "r.txt"));
+  EXPECT_EQ(ReadFile(folder_ / "r.txt"), "new");
+  EXPECT_EQ(ReadFile(target), "target");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"r.txt", "target.txt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TemporaryKinds,

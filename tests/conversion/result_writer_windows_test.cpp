@@ -13,6 +13,7 @@
 #include "platform/windows_text.h"
 #include "support/file_contents.h"
 #include "support/temp_tree.h"
+#include "support/write_text_file.h"
 
 namespace tessaline {
 namespace {
@@ -20,6 +21,8 @@ namespace {
 using testing::FolderNames;
 using testing::ReadFile;
 using testing::TempTree;
+using testing::WriteResult;
+using testing::WriteTextFile;
 using Names = std::vector<std::string>;
 
 const FlattenOptions kBoth{true, true, ","};

@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "conversion/result_writer.h"
 #include "platform/code_page.h"
 #include "platform/file_identity.h"
 #include "platform/file_system.h"
@@ -15,11 +14,14 @@
 #include "platform/windows_text.h"
 #include "support/file_contents.h"
 #include "support/temp_tree.h"
+#include "support/write_text_file.h"
 
 namespace tessaline {
 namespace {
 
 using testing::TempTree;
+using testing::WriteResult;
+using testing::WriteTextFile;
 
 void SetAttributes(const std::string& path, DWORD attributes) {
   ASSERT_TRUE(::SetFileAttributesW(Widen(path).c_str(), attributes)) << path;

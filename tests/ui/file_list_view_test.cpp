@@ -1,4 +1,4 @@
-#include "filelist/file_list_view.h"
+#include "ui/file_list_view.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

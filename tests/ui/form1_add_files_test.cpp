@@ -7,10 +7,10 @@
 #include <sys/resource.h>
 #endif
 
-#include "filelist/file_list_view.h"
 #include "support/temp_tree.h"
 #include "ui/application_title.h"
 #include "ui/error_trap.h"
+#include "ui/file_list_view.h"
 #include "ui/qt_dialogs.h"
 #include "ui/ui_fixture.h"
 
@@ -257,9 +257,10 @@ TEST_F(FolderScanTest, AFolderThatCannotBeListedIsReportedAndThePointerRestored)
 }
 
 #ifndef _WIN32  // descriptor limits
-// With no file descriptor left, the collector can't list the sub-folders of a folder
-// that exists: that is reported with the collector's own location tag, then the
-// folder's own files can't be listed either.
+// With no file descriptor left, the settings can't be saved (steps 102 and 110) and
+// the collector can't list the sub-folders of a folder that exists: that is reported
+// with the collector's own location tag, then the folder's own files can't be listed
+// either.
 TEST_F(FolderScanTest, ACollectorFailureIsReportedWithTheCollectorsTag) {
   tree_.File("a.xml");
   Answer("xml", Q(tree_.Path()));
@@ -276,12 +277,16 @@ TEST_F(FolderScanTest, ACollectorFailureIsReportedWithTheCollectorsTag) {
   Window().PushButton4_Click();
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
   const auto messages = dialogs.Messages();
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_TRUE(messages[0].text.contains(
-      "in HarrowinTitle2021/08/31.AddFolder.GetSubDirectories2016 at line 112"))
+  ASSERT_EQ(messages.size(), 4u);
+  EXPECT_TRUE(messages[0].text.contains("in Lumivex2021/08/31.Form1.PushButton4_Click at line 102"))
       << messages[0].text.toStdString();
-  EXPECT_TRUE(messages[1].text.contains("in Lumivex2021/08/31.Form1.PushButton4_Click at line 118"))
+  EXPECT_TRUE(messages[1].text.contains("in Lumivex2021/08/31.Form1.PushButton4_Click at line 110"))
       << messages[1].text.toStdString();
+  EXPECT_TRUE(messages[2].text.contains(
+      "in HarrowinTitle2021/08/31.AddFolder.GetSubDirectories2016 at line 112"))
+      << messages[2].text.toStdString();
+  EXPECT_TRUE(messages[3].text.contains("in Lumivex2021/08/31.Form1.PushButton4_Click at line 118"))
+      << messages[3].text.toStdString();
   EXPECT_EQ(List().RowCount(), 0);
   EXPECT_EQ(Window().WindowPointer().Current(), Pointer::Default);
 }

@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "filelist/file_list_view.h"
 #include "support/temp_tree.h"
+#include "ui/file_list_view.h"
 #include "ui/ui_fixture.h"
 
 namespace tessaline::testing {

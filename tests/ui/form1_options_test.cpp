@@ -87,6 +87,7 @@ TEST_F(Form1OptionsTest, UnwritableStoreKeepsTheNewValueQuietly) {
   blocker.close();
   setenv("XDG_CONFIG_HOME", (folder.path() + "/file").toLocal8Bit().constData(), 1);
   NewWindow();
+  dialogs.shown.clear();  // start-up's report of the sample list it could not store
   Find<QCheckBox>("Check1")->click();
   Option(4)->click();
   EXPECT_FALSE(Find<QCheckBox>("Check1")->isChecked());

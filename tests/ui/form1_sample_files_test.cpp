@@ -2,10 +2,10 @@
 // Files", with a real Samples folder and the real settings file.
 #include <QFile>
 
-#include "filelist/file_list_view.h"
 #include "filelist/sample_list.h"
 #include "support/temp_tree.h"
 #include "ui/application_title.h"
+#include "ui/file_list_view.h"
 #include "ui/ui_fixture.h"
 
 namespace tessaline::testing {

@@ -1,6 +1,7 @@
 // A damaged or unwritable settings file never keeps the window from opening: what
-// can't be converted is reported where start-up reads it, and a write that fails
-// leaves the control as the user set it.
+// can't be converted is reported where start-up reads it, a write that fails in a
+// trapped procedure is reported by its error box at the step that wrote, and one
+// that fails in an option control's own handler leaves the control as the user set it.
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -9,8 +10,8 @@
 #include <QRadioButton>
 
 #include "support/temp_tree.h"
-#include "filelist/file_list_view.h"
 #include "ui/error_trap.h"
+#include "ui/file_list_view.h"
 #include "ui/ui_fixture.h"
 
 namespace tessaline::testing {
@@ -32,6 +33,17 @@ class CorruptSettingsTest : public UiTest {
       EXPECT_EQ(box.caption, "Application Error");
       EXPECT_TRUE(box.text.contains(kLoadTag + "at line ")) << box.text.toStdString();
     }
+  }
+  // The error boxes shown, each as its location tag and step: "in ... Form_Load at line 104".
+  std::vector<QString> FailedWrites() {
+    std::vector<QString> places;
+    for (const ShownDialog& box : dialogs.Messages()) {
+      EXPECT_EQ(box.caption, "Application Error");
+      EXPECT_TRUE(box.text.startsWith("The setting ")) << box.text.toStdString();
+      EXPECT_TRUE(box.text.contains(" could not be saved in ")) << box.text.toStdString();
+      places.push_back(box.text.section("\r\n", 1).section('\r', 0, 0));
+    }
+    return places;
   }
   // The window works after start-up: a click changes the control and the store.
   void ExpectUsable() {
@@ -144,7 +156,10 @@ TEST_P(UnwritableSettings, WindowOpensAndClicksKeepTheirNewValue) {
   }
   Form1& window = NewWindow();
   EXPECT_EQ(window.windowTitle(), "Tessaline");
-  EXPECT_TRUE(dialogs.shown.empty());
+  // Start-up's one write, the recorded sample list, fails in its step; the second
+  // check finds the list kept for this run and records nothing.
+  EXPECT_EQ(FailedWrites(), std::vector<QString>{kLoadTag + "at line 104"});
+  dialogs.shown.clear();
   EXPECT_EQ(SelectedSeparators(), std::vector<int>{1});  // the defaults
 
   Option(4)->click();
@@ -157,6 +172,21 @@ TEST_P(UnwritableSettings, WindowOpensAndClicksKeepTheirNewValue) {
   EXPECT_FALSE(Find<QLineEdit>("Text1")->isEnabled());
   EXPECT_EQ(Find<QLineEdit>("Text2")->text(), ";");
   EXPECT_TRUE(dialogs.shown.empty());
+
+  // The trapped procedures report the keys they could not store and go on.
+  TempTree scanned;
+  scanned.File("a.xml", "<r/>");
+  dialogs.folderAnswers = {QStringLiteral("/picked")};
+  window.PushButton9_Click();
+  EXPECT_EQ(Find<QLineEdit>("Text1")->text(), "/picked/");
+  dialogs.inputAnswers = {QStringLiteral("xml")};
+  dialogs.folderAnswers = {QString::fromStdString(scanned.Path())};
+  window.PushButton4_Click();
+  EXPECT_EQ(Rows(*window.ListView1()), QStringList{QString::fromStdString(scanned.Path("a.xml"))});
+  EXPECT_EQ(FailedWrites(), (std::vector<QString>{
+                                "in Lumivex2021/08/31.Form1.PushButton9_Click at line 106",
+                                "in Lumivex2021/08/31.Form1.PushButton4_Click at line 102",
+                                "in Lumivex2021/08/31.Form1.PushButton4_Click at line 110"}));
 
   // Nothing was written, and the blocking file or folder is as it was.
   if (GetParam().configFolderIsAFile) {
@@ -184,6 +214,8 @@ TEST_F(CorruptSettingsTest, ReadOnlySettingsFile) {
   QFile(IniPath()).setPermissions(QFileDevice::ReadOwner);
   QFile::setPermissions(ConfigHome(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
   NewWindow();
+  EXPECT_EQ(FailedWrites(), std::vector<QString>{kLoadTag + "at line 104"});  // the sample list
+  dialogs.shown.clear();
   EXPECT_TRUE(Find<QCheckBox>("Check1")->isChecked());  // start-up read the stored value
   Find<QCheckBox>("Check1")->click();
   EXPECT_FALSE(Find<QCheckBox>("Check1")->isChecked());

@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "filelist/file_list_view.h"
+#include "ui/file_list_view.h"
 #include "ui/form1.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/settings_store.h"

@@ -1,0 +1,155 @@
+// Converting again over results that already exist, with the real tessaline-convert:
+// what stands at a result's name is replaced whole, or kept when it can't be, and a
+// kill at the moment of the replacement leaves the new result whole.
+#include <sys/ptrace.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+
+#include "cli/run_convert.h"
+
+namespace tessaline::testing {
+namespace {
+
+// What stands at the result's name before the run.
+enum class Existing { File, ReadOnlyFile, HardLinkedFile, LinkToAFile, Folder };
+
+struct ExistingCase {
+  std::string name;
+  Existing existing;
+  bool replaced;  // false: the run fails that file and leaves the name as it was
+};
+
+void PrintTo(const ExistingCase& c, std::ostream* os) { *os << c.name; }
+
+class ExistingResults : public ::testing::TestWithParam<ExistingCase> {};
+
+TEST_P(ExistingResults, AreReplacedWholeOrKept) {
+  const ExistingCase& c = GetParam();
+  TempFolder temp;
+  std::vector<std::string> args = {"-q", "-j", "2", "-o", temp / "out"};
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    WriteFile(temp / ("in/" + name + ".xml"), Record(name));
+    WriteFile(temp / ("out/" + name + ".txt"), "old " + name);
+    args.push_back(temp / ("in/" + name + ".xml"));
+  }
+  const std::string result = temp / "out/f7.txt";
+  fs::remove(result);
+  WriteFile(temp / "elsewhere.txt", "elsewhere");
+  switch (c.existing) {
+    case Existing::File:
+      WriteFile(result, "old f7");
+      break;
+    case Existing::ReadOnlyFile:
+      WriteFile(result, "old f7");
+      fs::permissions(result, fs::perms::owner_read);
+      break;
+    case Existing::HardLinkedFile:
+      WriteFile(temp / "other-name.txt", "old f7");
+      fs::create_hard_link(temp / "other-name.txt", result);
+      break;
+    case Existing::LinkToAFile:
+      fs::create_symlink(temp / "elsewhere.txt", result);
+      break;
+    case Existing::Folder:
+      fs::create_directories(temp / "out/f7.txt/inside");
+      break;
+  }
+
+  const ChildRun run = RunConvert(args);
+  if (c.replaced) {
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(fs::is_symlink(result));
+    EXPECT_EQ(ReadFile(result), RecordLine("f7"));
+  } else {
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("cannot write " + result), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_directory(temp / "out/f7.txt/inside"));
+  }
+  // Whatever else held the old content keeps it.
+  EXPECT_EQ(ReadFile(temp / "elsewhere.txt"), "elsewhere");
+  if (c.existing == Existing::HardLinkedFile) EXPECT_EQ(ReadFile(temp / "other-name.txt"), "old f7");
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    if (name != "f7") EXPECT_EQ(ReadFile(temp / ("out/" + name + ".txt")), RecordLine(name)) << name;
+  }
+  EXPECT_EQ(TemporaryFiles((temp.Path() / "out").string()), std::vector<std::string>{});
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp / "out"), fs::directory_iterator()), 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ExistingResults,
+    ::testing::Values(ExistingCase{"File", Existing::File, true},
+                      ExistingCase{"ReadOnlyFile", Existing::ReadOnlyFile, true},
+                      ExistingCase{"HardLinkedFile", Existing::HardLinkedFile, true},
+                      ExistingCase{"LinkToAFile", Existing::LinkToAFile, true},
+                      ExistingCase{"Folder", Existing::Folder, false}),
+    [](const auto& info) { return info.param.name; });
+
+// Runs the program under ptrace and kills it at the entry of the first system call
+// after a successful exchange of names (the one that would remove the temporary name
+// that then holds the old result). False when no exchange happened.
+bool RunKilledAfterExchange(const std::vector<std::string>& args, int& status) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(127);
+    ::raise(SIGSTOP);
+    ExecConvert(args, {});
+  }
+  ::waitpid(pid, &status, 0);
+  ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  enum { Before, InExchange, Exchanged } stage = Before;
+  int signal = 0;
+  for (;;) {
+    ::ptrace(PTRACE_SYSCALL, pid, nullptr, signal);
+    signal = 0;
+    if (::waitpid(pid, &status, 0) < 0 || !WIFSTOPPED(status)) return false;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      // Signals go on to the program, but for the stops that tracing itself makes.
+      if (WSTOPSIG(status) != SIGSTOP && WSTOPSIG(status) != SIGTRAP) signal = WSTOPSIG(status);
+      continue;
+    }
+    __ptrace_syscall_info info{};
+    ::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info);
+    if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
+      if (stage == Exchanged) break;
+      if (info.entry.nr == SYS_renameat2 && (info.entry.args[4] & RENAME_EXCHANGE) != 0) stage = InExchange;
+    } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && stage == InExchange) {
+      stage = info.exit.rval == 0 ? Exchanged : Before;
+    }
+  }
+  ::kill(pid, SIGKILL);
+  while (::waitpid(pid, &status, 0) >= 0 && !WIFSIGNALED(status) && !WIFEXITED(status)) {
+  }
+  return true;
+}
+
+TEST(ReplacedResultKill, BetweenExchangeAndRemovalLeavesTheNewResultWhole) {
+  TempFolder temp;
+  WriteFile(temp / "in/data.xml", Record("new"));
+  WriteFile(temp / "out/data.txt", "old");
+  int status = 0;
+  if (!RunKilledAfterExchange({"-q", "-j", "1", "-o", temp / "out", temp / "in/data.xml"}, status))
+    GTEST_SKIP() << "no exchange of names here (ptrace refused, or a file system without it)";
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+
+  // The new result is in place whole; the old one is under one recognisable temporary
+  // name, which is all a kill can leave.
+  EXPECT_EQ(ReadFile(temp / "out/data.txt"), RecordLine("new"));
+  const std::vector<std::string> left = TemporaryFiles((temp.Path() / "out").string());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].rfind(".data.txt.tessaline-", 0), 0u) << left[0];
+  EXPECT_EQ(ReadFile(temp.Path() / "out" / left[0]), "old");
+
+  // The next run replaces the result again and adds no temporary file.
+  WriteFile(temp / "in/data.xml", Record("newer"));
+  const ChildRun again = RunConvert({"-q", "-o", temp / "out", temp / "in/data.xml"});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(ReadFile(temp / "out/data.txt"), RecordLine("newer"));
+  EXPECT_EQ(TemporaryFiles((temp.Path() / "out").string()), left);
+}
+
+}  // namespace
+}  // namespace tessaline::testing
