@@ -4,7 +4,8 @@ SANITIZE_BUILD ?= build-sanitize
 WINDOWS_BUILD ?= build-windows
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-sanitize windows test-windows run package bench clean
+.PHONY: all deps build test test-sanitize windows windows-core test-windows windows-package \
+  test-windows-ui run package bench clean
 
 all: build
 
@@ -31,20 +32,46 @@ test-sanitize: deps
 
 # The Windows build: tessaline-convert.exe and the core's test programs, cross-built
 # with mingw-w64 against libraries built from Debian's source packages (kept in a
-# cache outside the clone; see scripts/build-windows-deps).
-windows:
+# cache outside the clone; see scripts/build-windows-deps). The desktop program
+# tessaline.exe too once Qt for Windows is in that cache (scripts/build-windows-qt,
+# built once: it takes long).
+WINDOWS_QT = $$(scripts/build-windows-qt --print-prefix 2>/dev/null)
+# The counts of the last ctest run's gtest programs under wine.
+WINE_COUNTS = awk '/^\[  PASSED  \] [0-9]+ test/ {p += $$4} /^\[  FAILED  \] [0-9]+ test/ {f += $$4} \
+  /^\[  SKIPPED \] [0-9]+ test/ {s += $$4} END {printf "wine: %d passed, %d failed, %d skipped\n", p, f, s}' \
+  $(WINDOWS_BUILD)/Testing/Temporary/LastTest.log
+
+windows-core:
 	@scripts/install-deps --windows
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-	  -DTESSALINE_WINDOWS_DEPS="$$(scripts/build-windows-deps --print-prefix)" $(CMAKE_FLAGS)
+	  -DTESSALINE_WINDOWS_DEPS="$$(scripts/build-windows-deps --print-prefix)" \
+	  -DTESSALINE_WINDOWS_QT="$(WINDOWS_QT)" $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD)
 
+windows: windows-core
+	@if [ -n "$(WINDOWS_QT)" ]; then cmake --build $(WINDOWS_BUILD) --target tessaline; else \
+	  echo "windows: Qt for Windows is not built, so tessaline.exe is not either;" \
+	    "scripts/install-deps --windows-ui builds it once (it takes long)"; fi
+
 # The Windows test programs under wine, headless, in a wine prefix of their own
-# inside the build folder. A wine that doesn't start fails the run.
-test-windows: windows
-	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j2
-	@awk '/^\[  PASSED  \] [0-9]+ test/ {p += $$4} /^\[  FAILED  \] [0-9]+ test/ {f += $$4} \
-	  /^\[  SKIPPED \] [0-9]+ test/ {s += $$4} END {printf "wine: %d passed, %d failed, %d skipped\n", p, f, s}' \
-	  $(WINDOWS_BUILD)/Testing/Temporary/LastTest.log
+# inside the build folder. A wine that doesn't start fails the run. The window's
+# tests are not among them (make test-windows-ui).
+test-windows: windows-core
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j2 -LE windows-ui
+	@$(WINE_COUNTS)
+
+# The Windows package: $(WINDOWS_BUILD)/tessaline-VERSION-windows-x64.zip
+windows-package: windows
+	@[ -n "$(WINDOWS_QT)" ] || { echo "windows-package: needs Qt for Windows (scripts/build-windows-qt)"; exit 1; }
+	cmake --build $(WINDOWS_BUILD) --target windows-package
+
+# The window's tests under wine, on the windows platform with a virtual X display
+# (Xvfb); one of them leaves a screenshot of the window in $(WINDOWS_BUILD).
+test-windows-ui: windows
+	@[ -n "$(WINDOWS_QT)" ] || { echo "test-windows-ui: needs Qt for Windows (scripts/build-windows-qt)"; exit 1; }
+	cmake --build $(WINDOWS_BUILD) --target ui_tests
+	TESSALINE_WINE_DISPLAY=xvfb ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -L windows-ui
+	@$(WINE_COUNTS)
 
 run: build
 	scripts/run-desktop $(BUILD)

@@ -4,12 +4,22 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#ifdef _WIN32
+#include "platform/windows_shell.h"
+#endif
+
 namespace tessaline {
 
 QString GetDesktopFolder() {
+#ifdef _WIN32
+  // The shell's own answer, which follows a desktop moved elsewhere.
+  QString folder = QString::fromStdString(DesktopFolderPath());
+#else
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+#endif
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
-  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  folder = QDir::toNativeSeparators(folder);
+  if (!folder.endsWith(QDir::separator())) folder += QDir::separator();
   return folder;
 }
 

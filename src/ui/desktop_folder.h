@@ -5,9 +5,10 @@
 
 namespace tessaline {
 
-// The desktop folder where it exists, else the home folder, followed by one "/". A
-// desktop location that was never created (an account without a "Desktop" folder)
-// is not offered, since results could not be saved there.
+// The desktop folder where it exists, else the home folder, followed by one
+// separator ("/", on Windows "\\"). A desktop location that was never created (an
+// account without a "Desktop" folder) is not offered, since results could not be
+// saved there.
 QString GetDesktopFolder();
 
 }  // namespace tessaline

@@ -16,9 +16,11 @@ enum class MessageAnswer { Ok, Yes, No };
 
 // What the Open dialog gave back: the full paths picked, in the order the dialog
 // returned them; none when the user cancelled. Whether the selection fits the
-// dialog's name buffer is the caller's to work out (open_selection.h).
+// dialog's name buffer is the caller's to work out (open_selection.h); tooMany says
+// that a dialog with a buffer of its own could not even hand the names over.
 struct OpenDialogResult {
   QStringList paths;
+  bool tooMany = false;
 };
 
 class Dialogs {

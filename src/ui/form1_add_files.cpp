@@ -6,7 +6,6 @@
 // PushButton4_Click's steps: 100 the extension prompt, 102 storing "Extension",
 // 106 the folder picker, 110 storing "LastFolder", 112 the hourglass, 116 the scan
 // (118 one folder's files, as the core numbers it), 122 the default pointer.
-#include <QFile>
 #include <QPointer>
 
 #include "filelist/folder_scan.h"
@@ -15,6 +14,7 @@
 #include "ui/file_list_view.h"
 #include "ui/form1.h"
 #include "ui/message_pump.h"
+#include "ui/native_path.h"
 #include "ui/open_selection.h"
 
 namespace tessaline {
@@ -44,8 +44,8 @@ void Form1::PushButton1_Click() {
   trap.Step(102, [&] {
     picked = dialogs_.OpenFiles(this, QLatin1String(kOpenTitle), QLatin1String(kOpenFilter), true);
   });
-  if (picked.paths.isEmpty()) return;  // cancelled
-  if (!SelectionFits(picked.paths)) {
+  if (picked.paths.isEmpty() && !picked.tooMany) return;  // cancelled
+  if (picked.tooMany || !SelectionFits(picked.paths)) {
     dialogs_.MessageBox(this, QLatin1String(kTooManyFiles), ApplicationTitle());
     return;
   }
@@ -94,7 +94,7 @@ void Form1::PushButton4_Click() {
   };
   const auto add = [&](const std::string& path) {
     if (pump.WindowGone()) throw OperationStopped{};
-    listView1_->AddPath(QFile::decodeName(path.c_str()));
+    listView1_->AddPath(ShownPath(path));
     // A tree of many files spends most of its time here: the loop keeps running.
     pumpAndStayBusy();
   };
@@ -109,7 +109,7 @@ void Form1::PushButton4_Click() {
   bool stopped = false;
   trap.Step(116, [&] {
     try {
-      ScanFolderTree(QFile::encodeName(folder).toStdString(),
+      ScanFolderTree(CorePath(folder),
                      "*." + answer.toStdString(), add, pumpAndStayBusy, reportCollector,
                      reportListing);
     } catch (const OperationStopped&) {

@@ -11,7 +11,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -30,6 +29,7 @@
 #include "ui/dialogs.h"
 #include "ui/file_list_view.h"
 #include "ui/form1.h"
+#include "ui/native_path.h"
 
 namespace tessaline {
 
@@ -67,10 +67,10 @@ class QuitWatch final : public QObject {
 };
 
 // Paths go to the file system in its own encoding.
-std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string FileSystemPath(const QString& path) { return CorePath(path); }
 
 QString FromFileSystem(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
+  return ShownPath(path);
 }
 
 // The "Error reading " box of a file that could not be parsed.

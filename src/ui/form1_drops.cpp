@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <functional>
 
-#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 #include <QtDebug>
@@ -13,6 +12,7 @@
 #include "ui/file_list_view.h"
 #include "ui/form1.h"
 #include "ui/message_pump.h"
+#include "ui/native_path.h"
 
 namespace tessaline {
 
@@ -21,7 +21,7 @@ namespace {
 std::vector<std::string> DroppedPaths(const QMimeData& data) {
   std::vector<std::string> paths;
   for (const QUrl& url : data.urls()) {
-    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    if (url.isLocalFile()) paths.push_back(CorePath(url.toLocalFile()));
   }
   return paths;
 }
@@ -40,7 +40,7 @@ void Form1::ListView1_OLEDragDrop(const QMimeData& data) { AddDroppedPaths(Dropp
 // Files opened with the program arrive as a drop of those paths would.
 void Form1::OpenFiles(const QStringList& paths) {
   std::vector<std::string> dropped;
-  for (const QString& path : paths) dropped.push_back(QFile::encodeName(path).toStdString());
+  for (const QString& path : paths) dropped.push_back(CorePath(path));
   AddDroppedPaths(dropped);
 }
 
@@ -50,7 +50,7 @@ void Form1::AddDroppedPaths(const std::vector<std::string>& paths) {
   ErrorTrap collectorTrap = CollectorTrap();
   const auto add = [&](const std::string& path) {
     if (pump.WindowGone()) throw OperationStopped{};
-    listView1_->AddPath(QFile::decodeName(path.c_str()));
+    listView1_->AddPath(ShownPath(path));
     pump();
   };
   const auto reportCollector = [&](int step, const std::string& description) {

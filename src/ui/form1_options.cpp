@@ -1,6 +1,7 @@
 // The option controls store themselves the moment they change; the "..." button
 // picks the output folder; the custom separator box refuses to be left empty.
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -70,7 +71,7 @@ void Form1::PushButton9_Click() {
   if (chosen.isEmpty()) return;  // 104: cancelled, nothing changes
   trap.Step(106, [&] { SaveSetting(settings_, QStringLiteral("LastFolderDot"), chosen); });
   trap.Step(108, [&] {
-    text1_->setText(chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/'));
+    text1_->setText(chosen.endsWith(QDir::separator()) ? chosen : chosen + QDir::separator());
   });
 }
 

@@ -5,8 +5,6 @@
 // loading there; rows already appended stay).
 #include <functional>
 
-#include <QFile>
-
 #include "filelist/sample_list.h"
 #include "platform/file_system.h"
 #include "ui/application_title.h"
@@ -14,6 +12,7 @@
 #include "ui/file_list_view.h"
 #include "ui/form1.h"
 #include "ui/message_pump.h"
+#include "ui/native_path.h"
 
 namespace tessaline {
 
@@ -43,15 +42,14 @@ void Form1::LoadSampleFiles(FileListView* list) {
   const SamplePaths samples = StoredSamplePaths(stored.toStdString(), std::ref(pump));
   if (!samples.ok) Fail(QString::fromStdString(samples.description));
   for (const std::string& path : samples.paths) {
-    const QString row = QFile::decodeName(path.c_str());
+    const QString row = ShownPath(path);
     if (FileExists(path) && !list->ContainsPath(row)) list->AddPath(row);
   }
   const MessageAnswer answer =
       dialogs_.MessageBox(this, QLatin1String(kOpenSamplesQuestion), ApplicationTitle(),
                           MessageIcon::None, MessageButtons::YesNo);
   if (answer == MessageAnswer::Yes) {
-    dialogs_.OpenFolder(this, QFile::decodeName(SamplesFolder(
-                                  QFile::encodeName(programFolder_).toStdString()).c_str()));
+    dialogs_.OpenFolder(this, ShownPath(SamplesFolder(CorePath(programFolder_))));
   }
 }
 

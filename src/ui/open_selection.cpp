@@ -1,8 +1,7 @@
 #include "ui/open_selection.h"
 
-#include <QFile>
-
 #include "platform/path_helpers.h"
+#include "ui/native_path.h"
 
 namespace tessaline {
 
@@ -21,11 +20,11 @@ std::string FolderPiece(const std::string& path) {
 qsizetype OpenDialogNameLength(const QStringList& paths) {
   if (paths.isEmpty()) return 0;
   if (paths.size() == 1) return paths.front().size() + 1;
-  const std::string folder = FolderPiece(QFile::encodeName(paths.front()).toStdString());
-  qsizetype length = QFile::decodeName(folder.c_str()).size() + 1;
+  const std::string folder = FolderPiece(CorePath(paths.front()));
+  qsizetype length = ShownPath(folder).size() + 1;
   for (const QString& path : paths) {
-    const std::string name = FileNamePart(QFile::encodeName(path).toStdString());
-    length += QFile::decodeName(name.c_str()).size() + 1;
+    const std::string name = FileNamePart(CorePath(path));
+    length += ShownPath(name).size() + 1;
   }
   return length + 1;
 }
@@ -41,11 +40,11 @@ QStringList SelectionRows(const QStringList& paths) {
   for (const QString& path : paths) {
     // Each file's own folder: a dialog that returns full paths may in principle mix
     // folders, and then the first file's folder would name the wrong files.
-    const std::string native = QFile::encodeName(path).toStdString();
+    const std::string native = CorePath(path);
     const std::string folder = FolderPiece(native);
     const std::string name = FileNamePart(native);
     const std::string joined = folder.empty() ? name : folder + PathSeparator() + name;
-    rows << QFile::decodeName(CollapseBackslashes(joined).c_str());
+    rows << ShownPath(CollapseBackslashes(joined));
   }
   return rows;
 }

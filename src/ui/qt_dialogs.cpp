@@ -59,9 +59,11 @@ QString QtDialogs::InputBox(QWidget* owner, const QString& prompt, const QString
   return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
+#ifndef _WIN32  // the shell's own on Windows: qt_dialogs_windows.cpp
+
 OpenDialogResult QtDialogs::OpenFiles(QWidget* owner, const QString& title,
                                       const QString& filter, bool multiSelect) {
-  // Qt's own dialog on every platform: the native ones can't be told to return a
+  // Qt's own dialog: the desktops' native ones can't be told to return a
   // typed name of a file that doesn't exist.
   QFileDialog dialog(owner, title, QString(), QtFileFilter(filter));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -90,6 +92,8 @@ QString QtDialogs::BrowseForFolder(QWidget* owner, const QString& prompt,
 void QtDialogs::OpenFolder(QWidget* /*owner*/, const QString& folder) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
+
+#endif
 
 QString QtFileFilter(const QString& windowsFilter) {
   const QStringList pieces = windowsFilter.split(QLatin1Char('|'));

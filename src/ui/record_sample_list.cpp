@@ -1,16 +1,15 @@
 #include "ui/record_sample_list.h"
 
-#include <QFile>
-
 #include "filelist/sample_list.h"
 #include "ui/error_trap.h"
+#include "ui/native_path.h"
 #include "ui/settings_store.h"
 
 namespace tessaline {
 
 void RecordSampleList(SettingsStore& settings, const QString& programFolder) {
   // Start-up runs before the window is shown: no message loop rounds here.
-  const ScrambleResult value = RecordedSampleListValue(QFile::encodeName(programFolder).toStdString());
+  const ScrambleResult value = RecordedSampleListValue(CorePath(programFolder));
   // A list too long to scramble stores nothing, so the next start tries again.
   if (!value.ok) Fail(QString::fromStdString(value.description));
   // The empty list is stored too: an empty Samples folder is recorded as such.

@@ -4,8 +4,6 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-#include "ui/error_trap.h"
-
 namespace tessaline {
 
 namespace {
@@ -47,12 +45,6 @@ QString SettingsStore::UserFilePath() {
   // GenericConfigLocation is $XDG_CONFIG_HOME when set (and absolute), else ~/.config.
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
          QStringLiteral("/Quorvanta.ini");
-}
-
-void SaveSetting(SettingsStore& settings, const QString& key, const QString& value) {
-  if (!settings.WriteSetting(key, value)) {
-    Fail(QStringLiteral("The setting ") + key + QStringLiteral(" could not be saved in ") + settings.FilePath());
-  }
 }
 
 }  // namespace tessaline

@@ -1,7 +1,11 @@
-// The per-user store of the program's options: the INI file Quorvanta.ini in the
-// user's configuration folder ($XDG_CONFIG_HOME, else ~/.config), section
-// [Tessaline], one text value per key. An absent key and an empty value stay
-// distinct. Every write reaches the file at once.
+// The per-user store of the program's options, one text value per key. An absent
+// key and an empty value stay distinct. Every write reaches the store at once.
+// On Linux (settings_store.cpp) the INI file Quorvanta.ini in the user's
+// configuration folder ($XDG_CONFIG_HOME, else ~/.config), section [Tessaline]. On
+// Windows (settings_store_windows.cpp) the registry key of Windows' standard
+// application-settings functions for "Quorvanta"/"Tessaline" under HKEY_CURRENT_USER,
+// so that earlier installations' values are found; there a "file path" below is
+// that key's path under HKEY_CURRENT_USER.
 #pragma once
 
 #include <memory>
@@ -9,6 +13,11 @@
 #include <QString>
 
 class QSettings;
+#ifdef _WIN32
+namespace tessaline {
+class RegistryStore;
+}
+#endif
 
 namespace tessaline {
 
@@ -33,7 +42,11 @@ class SettingsStore {
   static QString UserFilePath();
 
  private:
+#ifdef _WIN32
+  std::unique_ptr<RegistryStore> registry_;
+#else
   std::unique_ptr<QSettings> settings_;
+#endif
 };
 
 // WriteSetting for a trapped procedure: a store that can't be written is a failure of

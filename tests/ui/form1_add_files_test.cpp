@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QTimer>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include "support/temp_tree.h"
 #include "ui/application_title.h"
@@ -254,6 +256,7 @@ TEST_F(FolderScanTest, AFolderThatCannotBeListedIsReportedAndThePointerRestored)
   EXPECT_EQ(Window().WindowPointer().Current(), Pointer::Default);
 }
 
+#ifndef _WIN32  // descriptor limits
 // With no file descriptor left, the settings can't be saved (steps 102 and 110) and
 // the collector can't list the sub-folders of a folder that exists: that is reported
 // with the collector's own location tag, then the folder's own files can't be listed
@@ -287,6 +290,7 @@ TEST_F(FolderScanTest, ACollectorFailureIsReportedWithTheCollectorsTag) {
   EXPECT_EQ(List().RowCount(), 0);
   EXPECT_EQ(Window().WindowPointer().Current(), Pointer::Default);
 }
+#endif
 
 }  // namespace
 }  // namespace tessaline::testing

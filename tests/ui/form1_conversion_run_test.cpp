@@ -265,6 +265,7 @@ TEST_F(ConversionRunTest, RunThatWroteNothingSavesNothing) {
   ExpectIdle();
 }
 
+#ifndef _WIN32  // permission bits
 // The results' file system can't be flushed (here: their folder can no longer be
 // reached when the run saves them): a failed write of the run, reported in its box
 // while the hourglass and "Saving to disk…" still show; "Done." follows.
@@ -294,7 +295,9 @@ TEST_F(ConversionRunTest, Unprivileged_FailedSaveToDiskIsAFailedWrite) {
   EXPECT_EQ(ReadFile(results + "/good.txt"), Expected(tree.Path("in/good.xml"), true, true, ","));
   ExpectIdle();
 }
+#endif
 
+#ifndef _WIN32  // ten thousand files take too long under wine
 // A folder of 10,000 files with 100 malformed ones at random places: each malformed
 // file is named in one box, every other one is converted, and "Done." ends the run.
 TEST_F(ConversionRunTest, TenThousandFilesWithAHundredMalformed) {
@@ -337,6 +340,7 @@ TEST_F(ConversionRunTest, TenThousandFilesWithAHundredMalformed) {
   }
   ExpectIdle();
 }
+#endif
 
 // The early exits: their message, and nothing else changes.
 struct EarlyExitCase {
@@ -432,6 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
                         [](TempTree& t) { t.Folder("out/bad.txt"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32  // permission bits
 TEST_F(ConversionRunTest, ReadOnlyFolderBesideTheSourceIsAFailedWrite) {
   if (RunningAsRoot()) GTEST_SKIP() << kNeedsUnprivilegedUser;
   const std::string bad = tree.File("in/locked/bad.xml", Document("bad"));
@@ -445,6 +450,7 @@ TEST_F(ConversionRunTest, ReadOnlyFolderBesideTheSourceIsAFailedWrite) {
   EXPECT_EQ(FolderNames(in + "/locked"), std::vector<std::string>{"bad.xml"});
   EXPECT_EQ(ReadFile(in + "/good.txt"), Expected(good, true, true, ","));
 }
+#endif
 
 TEST_F(ConversionRunTest, EarlierResultSurvivesAnUnencodableCharacter) {
   tree.File("in/bad.xml", "<a>\xE2\x9C\x93</a>");

@@ -14,6 +14,9 @@ namespace {
 
 using Form1LoadTest = UiTest;
 
+// The desktop folder as Linux finds it (on Windows the shell names it:
+// settings_store_windows_test.cpp).
+#ifndef _WIN32
 // A home folder of the test's own, with or without a "Desktop" folder in it.
 class HomeFolderTest : public UiTest {
  protected:
@@ -58,6 +61,7 @@ TEST_F(HomeFolderTest, AStoredFolderIsShownAsStoredEvenWhenItIsMissing) {
   NewWindow();
   EXPECT_EQ(Find<QLineEdit>("Text1")->text(), Q(home + "/Desktop/"));
 }
+#endif
 
 class SingleSeparatorTest : public UiTest, public ::testing::WithParamInterface<int> {};
 

@@ -79,6 +79,7 @@ TEST_F(Form1OptionsTest, TextBoxesStoreEveryChange) {
   EXPECT_EQ(Find<QLineEdit>("Text2")->text(), "");  // not "|"
 }
 
+#ifndef _WIN32  // a settings file that can't be made
 TEST_F(Form1OptionsTest, UnwritableStoreKeepsTheNewValueQuietly) {
   QTemporaryDir folder;
   QFile blocker(folder.path() + "/file");
@@ -93,6 +94,7 @@ TEST_F(Form1OptionsTest, UnwritableStoreKeepsTheNewValueQuietly) {
   EXPECT_EQ(SelectedSeparators(), std::vector<int>{4});
   EXPECT_TRUE(dialogs.shown.empty());
 }
+#endif
 
 struct PickCase {
   const char* chosen;

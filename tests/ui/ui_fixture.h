@@ -1,5 +1,6 @@
 // A fresh settings store per test (its own XDG_CONFIG_HOME folder, so the file
-// starts absent) and windows created over it with the scripted dialogs.
+// starts absent; on Windows a scratch registry key standing in for HKEY_CURRENT_USER)
+// and windows created over it with the scripted dialogs.
 #pragma once
 
 #include <cstdlib>
@@ -24,6 +25,10 @@
 #include "ui/scripted_dialogs.h"
 #include "ui/settings_store.h"
 
+#ifdef _WIN32
+#include "support/scratch_registry.h"
+#endif
+
 namespace tessaline::testing {
 
 // The list's rows, top to bottom.
@@ -36,6 +41,7 @@ inline QStringList Rows(const FileListView& list) {
 // A path as the list shows it.
 inline QString Q(const std::string& path) { return QFile::decodeName(path.c_str()); }
 
+#ifndef _WIN32
 // Points HOME at another folder for as long as it lives.
 class ScopedHome {
  public:
@@ -56,12 +62,23 @@ class ScopedHome {
  private:
   std::optional<std::string> saved_;
 };
+#endif
 
 class UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(configHome_.isValid());
+#ifdef _WIN32
+    registry_ = std::make_unique<ScratchRegistryKey>(ScratchRegistryKey::Redirect::kCurrentUser);
+#else
     setenv("XDG_CONFIG_HOME", configHome_.path().toLocal8Bit().constData(), 1);
+#endif
+  }
+  void TearDown() override {
+    window_.reset();  // before its store goes
+#ifdef _WIN32
+    registry_.reset();
+#endif
   }
 
   // A window over the current store; the program folder defaults to the build
@@ -99,8 +116,13 @@ class UiTest : public ::testing::Test {
     SettingsStore store;
     ASSERT_TRUE(store.WriteSetting(key, value));
   }
-  // The stored text, read from the file itself; "<absent>" for a missing key.
+  // The stored text, read from the file (the registry key) itself; "<absent>" for a
+  // missing key.
   QString Stored(const QString& key) {
+#ifdef _WIN32
+    const auto value = RegistryStore(kTessalineRegistryKey).Read(key.toStdString());
+    return value ? QString::fromStdString(*value) : QStringLiteral("<absent>");
+#endif
     QSettings file(configHome_.path() + QStringLiteral("/Quorvanta.ini"), QSettings::IniFormat);
     const QString path = QStringLiteral("Tessaline/") + key;
     return file.contains(path) ? file.value(path).toString() : QStringLiteral("<absent>");
@@ -111,6 +133,9 @@ class UiTest : public ::testing::Test {
 
  private:
   QTemporaryDir configHome_;
+#ifdef _WIN32
+  std::unique_ptr<ScratchRegistryKey> registry_;
+#endif
   std::unique_ptr<Form1> window_;
 };
 
