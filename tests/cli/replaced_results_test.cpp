@@ -95,11 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
 // after a successful exchange of names (the one that would remove the temporary name
 // that then holds the old result). False when no exchange happened.
 bool RunKilledAfterExchange(const std::vector<std::string>& args, int& status) {
+  const ConvertCommand command(args);
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(127);
     ::raise(SIGSTOP);
-    ExecConvert(args, {});
+    command.Exec({});
   }
   ::waitpid(pid, &status, 0);
   ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);

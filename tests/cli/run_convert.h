@@ -46,16 +46,28 @@ inline ChildRun Finish(pid_t pid, ChildRun run) {
   return run;
 }
 
-[[noreturn]] inline void ExecConvert(const std::vector<std::string>& args,
-                                     const fs::path& folder) {
-  if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(127);
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(ConvertProgram()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  ::execv(ConvertProgram(), argv.data());
-  ::_exit(127);
-}
+// The command line of one run, made before fork: the child of a process with other
+// threads may only make async-signal-safe calls until exec, since an allocation there
+// can wait for good on a lock another thread held at the fork.
+class ConvertCommand {
+ public:
+  explicit ConvertCommand(const std::vector<std::string>& args) : program_(ConvertProgram()), args_(args) {
+    argv_.push_back(program_.data());
+    for (std::string& a : args_) argv_.push_back(a.data());
+    argv_.push_back(nullptr);
+  }
+  // In the child: runs the program in folder (the test's own when empty).
+  [[noreturn]] void Exec(const fs::path& folder) const {
+    if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(127);
+    ::execv(program_.c_str(), argv_.data());
+    ::_exit(127);
+  }
+
+ private:
+  std::string program_;
+  std::vector<std::string> args_;
+  std::vector<char*> argv_;
+};
 
 // Standard input, output and error are pipes; both outputs are read to the end.
 inline ChildRun RunConvert(const std::vector<std::string>& args, const RunSettings& settings = {}) {
@@ -63,12 +75,13 @@ inline ChildRun RunConvert(const std::vector<std::string>& args, const RunSettin
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe");
+  const ConvertCommand command(args);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
-    ExecConvert(args, settings.folder);
+    command.Exec(settings.folder);
   }
   ::close(in[0]);
   ::close(out[1]);
@@ -134,9 +147,10 @@ inline ChildRun RunConvertOnTerminal(const std::vector<std::string>& args, const
   winsize size{};
   size.ws_col = 100;
   size.ws_row = 24;
+  const ConvertCommand command(args);
   const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0) throw std::runtime_error("forkpty");
-  if (pid == 0) ExecConvert(args, folder);
+  if (pid == 0) command.Exec(folder);
   ChildRun run;
   char buffer[4096];
   for (;;) {
