@@ -34,7 +34,10 @@ Control* Place(Control* control, const char* name, int left, int top, int width,
 }
 
 QFont CaptionFont(double pointSize) {
-  QFont font(QStringLiteral("Arial"));
+  // Arial, or Liberation Sans (made with Arial's metrics) where the system has no
+  // Arial and doesn't stand one in itself: wine has none, and fontconfig may not.
+  QFont font;
+  font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
   font.setPointSizeF(pointSize);
   font.setBold(true);
   return font;

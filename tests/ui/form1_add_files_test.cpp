@@ -59,23 +59,25 @@ TEST_F(AddFilesDialogTest, OneFileIsAddedExactlyAsReturned) {
 }
 
 TEST_F(AddFilesDialogTest, SeveralFilesAreAddedInTheReturnedOrder) {
-  Pick({"/data/c.xml", "/data/a.xml", "/data/b.txt"});
+  Pick({Absolute("/data/c.xml"), Absolute("/data/a.xml"), Absolute("/data/b.txt")});
   Window().PushButton1_Click();
-  EXPECT_EQ(Rows(List()), (QStringList{"/data/c.xml", "/data/a.xml", "/data/b.txt"}));
+  EXPECT_EQ(Rows(List()),
+            (QStringList{Absolute("/data/c.xml"), Absolute("/data/a.xml"), Absolute("/data/b.txt")}));
 }
 
 TEST_F(AddFilesDialogTest, SeveralFilesInTheRootFolderGetOneSeparator) {
-  Pick({"/a.xml", "/b.xml"});
+  Pick({Absolute("/a.xml"), Absolute("/b.xml")});
   Window().PushButton1_Click();
-  EXPECT_EQ(Rows(List()), (QStringList{"/a.xml", "/b.xml"}));
+  EXPECT_EQ(Rows(List()), (QStringList{Absolute("/a.xml"), Absolute("/b.xml")}));
 }
 
 TEST_F(AddFilesDialogTest, AFileAlreadyListedGetsASecondRow) {
-  Pick({"/data/a.xml"});
-  Pick({"/data/a.xml", "/data/b.xml"});
+  Pick({Absolute("/data/a.xml")});
+  Pick({Absolute("/data/a.xml"), Absolute("/data/b.xml")});
   Window().PushButton1_Click();
   Window().PushButton1_Click();
-  EXPECT_EQ(Rows(List()), (QStringList{"/data/a.xml", "/data/a.xml", "/data/b.xml"}));
+  EXPECT_EQ(Rows(List()),
+            (QStringList{Absolute("/data/a.xml"), Absolute("/data/a.xml"), Absolute("/data/b.xml")}));
 }
 
 // Four names in "/d": "/d" NUL, four names of n characters each with its NUL, and the
@@ -242,6 +244,7 @@ TEST_F(FolderScanTest, AWindowDestroyedDuringTheScanEndsItQuietly) {
   EXPECT_TRUE(dialogs.Messages().empty());
 }
 
+#ifndef _WIN32  // a symbolic-link loop: Windows makes links only with a privilege, wine not at all
 TEST_F(FolderScanTest, AFolderThatCannotBeListedIsReportedAndThePointerRestored) {
   // A link to itself: the chosen folder can't even be opened.
   const std::string loop = tree_.Link(tree_.Path("loop"), "loop");
@@ -255,6 +258,7 @@ TEST_F(FolderScanTest, AFolderThatCannotBeListedIsReportedAndThePointerRestored)
   EXPECT_EQ(List().RowCount(), 0);
   EXPECT_EQ(Window().WindowPointer().Current(), Pointer::Default);
 }
+#endif
 
 #ifndef _WIN32  // descriptor limits
 // With no file descriptor left, the settings can't be saved (steps 102 and 110) and

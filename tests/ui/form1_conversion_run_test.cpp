@@ -414,7 +414,7 @@ TEST_P(FailedWriteTest, ReportsStep160AndGoesOn) {
   EXPECT_EQ(boxes[0].icon, MessageIcon::Exclamation);
   const QString tail = ErrorBoxText("", "in Lumivex2021/08/31.Form1.PushButton2_Click ", 160);
   EXPECT_TRUE(boxes[0].text.endsWith(tail)) << boxes[0].text.toStdString();
-  EXPECT_TRUE(boxes[0].text.startsWith(QString::fromStdString("Cannot write " + out + "/bad.txt: ")))
+  EXPECT_TRUE(boxes[0].text.startsWith("Cannot write " + Q(out + "/bad.txt") + ": "))
       << boxes[0].text.toStdString();
   EXPECT_EQ(boxes[1].text, "Done.");
 

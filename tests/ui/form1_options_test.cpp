@@ -108,16 +108,18 @@ TEST_P(FolderPickTest, PickedFolderGoesToText1WithOneTrailingSlash) {
   Store("LastFolderDot", "/start/here");
   NewWindow();
   Find<QLineEdit>("Text1")->setText("/typed/elsewhere/");
-  dialogs.folderAnswers.push_back(GetParam().chosen);
+  // The picker gives the platform's own form, and so does the box.
+  const QString chosen = Q(GetParam().chosen);
+  dialogs.folderAnswers.push_back(chosen);
   Find<QPushButton>("PushButton9")->click();
 
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].kind, DialogKind::Folder);
   EXPECT_EQ(dialogs.shown[0].text, "Please select folder:");
   EXPECT_EQ(dialogs.shown[0].proposed, "/start/here");  // not the folder in Text1
-  EXPECT_EQ(Find<QLineEdit>("Text1")->text(), GetParam().text1);
-  EXPECT_EQ(Stored("Text1"), GetParam().text1);
-  EXPECT_EQ(Stored("LastFolderDot"), GetParam().chosen);  // as the picker gave it
+  EXPECT_EQ(Find<QLineEdit>("Text1")->text(), Q(GetParam().text1));
+  EXPECT_EQ(Stored("Text1"), Q(GetParam().text1));
+  EXPECT_EQ(Stored("LastFolderDot"), chosen);  // as the picker gave it
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, FolderPickTest,

@@ -97,7 +97,7 @@ TEST_F(SampleFilesTest, SkipsListedAndDeletedSamples) {
   Sample("c.xml");
   Form1& window = Start();
   window.ListView1()->AddPath(Q(samples_ + "/b.xml"));
-  std::filesystem::remove(samples_ + "/c.xml");
+  std::filesystem::remove(Utf8Path(samples_ + "/c.xml"));
   window.PushButton7_Click();
   EXPECT_EQ(Rows(), (QStringList{Q(samples_ + "/b.xml"), Q(samples_ + "/a.xml")}));
   EXPECT_EQ(dialogs.Messages().size(), 1u);  // the question only
@@ -135,10 +135,7 @@ INSTANTIATE_TEST_SUITE_P(StoredValues, InvalidSnapshotTest,
 TEST_F(SampleFilesTest, AnAbsentSnapshotAddsNothing) {
   // Samples folder missing: start-up stores the empty text; remove it again.
   Start();
-  {
-    SettingsStore store;
-    QSettings(store.FilePath(), QSettings::IniFormat).remove("Tessaline/Snapshot");
-  }
+  Unstore("Snapshot");
   ASSERT_EQ(Stored("Snapshot"), "<absent>");
   Window().PushButton7_Click();
   EXPECT_EQ(Window().ListView1()->RowCount(), 0);
@@ -158,8 +155,9 @@ TEST_F(SampleFilesTest, AStoredValueTooLongToUnscrambleIsReported) {
 }
 
 TEST_F(SampleFilesTest, AListTooLongToRecordIsReportedByStartUpAndNotStored) {
-  // 200 names of 200 characters: far over the 32,767 characters the list may have.
-  for (int i = 0; i < 200; ++i) Sample(std::string(196, 'a') + std::to_string(1000 + i));
+  // 200 names of 150 characters: far over the 32,767 characters the list may have,
+  // while each path stays under Windows' 260, beyond which a file is not listed.
+  for (int i = 0; i < 200; ++i) Sample(std::string(146, 'a') + std::to_string(1000 + i));
   Start();
   EXPECT_EQ(Stored("Snapshot"), "<absent>");
   NewWindow(Q(program_));  // the next start tries again, at both checks

@@ -9,6 +9,14 @@
 namespace tessaline::testing {
 namespace {
 
+// An absolute path on this platform: on Windows one with a drive letter, since a
+// path from the root alone is taken on the current drive.
+#ifdef _WIN32
+#define AT_ROOT(path) "C:" path
+#else
+#define AT_ROOT(path) path
+#endif
+
 QString Here(const char* relative) { return QDir::current().absoluteFilePath(QLatin1String(relative)); }
 
 struct ArgumentsCase {
@@ -36,21 +44,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ArgumentsCase{"None", {}, {}, {}},
         ArgumentsCase{"AbsoluteFilesKeepTheirOrder",
-                      {"/data/b.xml", "/data/a.xml", "/data/b.xml"},
-                      {"/data/b.xml", "/data/a.xml", "/data/b.xml"}, {}},
+                      {AT_ROOT("/data/b.xml"), AT_ROOT("/data/a.xml"), AT_ROOT("/data/b.xml")},
+                      {AT_ROOT("/data/b.xml"), AT_ROOT("/data/a.xml"), AT_ROOT("/data/b.xml")}, {}},
         ArgumentsCase{"RelativeFilesBecomeAbsolute", {"a.xml", "sub/../b.xml"},
                       {Here("a.xml"), Here("b.xml")}, {}},
-        ArgumentsCase{"NamesWithSpacesAndNonAscii", {"/d/my file.xml", "/d/\u00e9t\u00e9.xml"},
-                      {"/d/my file.xml", "/d/\u00e9t\u00e9.xml"}, {}},
+        ArgumentsCase{"NamesWithSpacesAndNonAscii",
+                      {AT_ROOT("/d/my file.xml"), AT_ROOT("/d/\u00e9t\u00e9.xml")},
+                      {AT_ROOT("/d/my file.xml"), AT_ROOT("/d/\u00e9t\u00e9.xml")}, {}},
         ArgumentsCase{"UnknownOptionsAreIgnored",
-                      {"--frobnicate", "/d/a.xml", "-zap", "/d/b.xml", "--x=1"},
-                      {"/d/a.xml", "/d/b.xml"}, {"frobnicate", "zap", "x"}},
+                      {"--frobnicate", AT_ROOT("/d/a.xml"), "-zap", AT_ROOT("/d/b.xml"), "--x=1"},
+                      {AT_ROOT("/d/a.xml"), AT_ROOT("/d/b.xml")}, {"frobnicate", "zap", "x"}},
         ArgumentsCase{"DoubleDashEndsTheOptions", {"--", "-x.xml", "--version"},
                       {Here("-x.xml"), Here("--version")}, {}},
-        ArgumentsCase{"EmptyArgumentAddsNothing", {"", "/d/a.xml"}, {"/d/a.xml"}, {}},
+        ArgumentsCase{"EmptyArgumentAddsNothing", {"", AT_ROOT("/d/a.xml")}, {AT_ROOT("/d/a.xml")}, {}},
         ArgumentsCase{"Version", {"--version"}, {}, {}, true, false},
         ArgumentsCase{"ShortHelp", {"-h"}, {}, {}, false, true},
-        ArgumentsCase{"LongHelp", {"--help", "/d/a.xml"}, {"/d/a.xml"}, {}, false, true}),
+        ArgumentsCase{"LongHelp", {"--help", AT_ROOT("/d/a.xml")}, {AT_ROOT("/d/a.xml")}, {}, false,
+                      true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgramArgumentsText, VersionIsTheProjectVersion) {

@@ -10,6 +10,10 @@
 namespace tessaline::testing {
 namespace {
 
+// A folder as Qt names the executable's (QCoreApplication::applicationDirPath): with
+// "/" on every platform, which is the form the lookup keeps.
+QString QtFolder(const std::string& path) { return QDir::fromNativeSeparators(Q(path)); }
+
 struct LookupCase {
   const char* name;
   bool samplesBesideExecutable;
@@ -29,8 +33,8 @@ TEST_P(ProgramFilesLookup, PicksTheFolderThatHoldsTheSamples) {
   // A file named Samples is not the folder.
   if (!c.samplesBesideExecutable) tree.File("prefix/bin/Samples.txt");
 
-  const QString expected = Q(std::string(c.expected) == "bin" ? bin : data);
-  EXPECT_EQ(LocateProgramFiles(Q(bin), InstalledDataFolder(Q(bin))), expected);
+  const QString expected = QtFolder(std::string(c.expected) == "bin" ? bin : data);
+  EXPECT_EQ(LocateProgramFiles(QtFolder(bin), InstalledDataFolder(QtFolder(bin))), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,7 +50,8 @@ TEST(ProgramFilesLookup, SamplesAsAPlainFileDoNotCount) {
   const std::string bin = tree.Folder("bin");
   tree.File("bin/Samples");
   tree.File("share/tessaline/Samples/a.xml");
-  EXPECT_EQ(LocateProgramFiles(Q(bin), InstalledDataFolder(Q(bin))), Q(tree.Path("share/tessaline")));
+  EXPECT_EQ(LocateProgramFiles(QtFolder(bin), InstalledDataFolder(QtFolder(bin))),
+            QtFolder(tree.Path("share/tessaline")));
 }
 
 TEST(ProgramFilesLookup, InstalledFolderIsFoundFromTheExecutablesFolder) {

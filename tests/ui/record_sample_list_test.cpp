@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "filelist/sample_list.h"
+#include "ui/native_path.h"
 #include "ui/record_sample_list.h"
 #include "ui/settings_store.h"
 #include "ui/ui_fixture.h"
@@ -39,13 +40,13 @@ TEST_F(RecordSampleListTest, RecordsWhatTheCoreBuildsForTheProgramFolder) {
   const QString program = QStringLiteral(TESSALINE_SOURCE_DIR "/resources");
   SettingsStore store;
   RecordSampleList(store, program);
-  const ScrambleResult expected = RecordedSampleListValue(QFile::encodeName(program).toStdString());
+  const ScrambleResult expected = RecordedSampleListValue(CorePath(program));
   ASSERT_TRUE(expected.ok);
   EXPECT_EQ(Stored("Snapshot"), QString::fromStdString(expected.text));
   const SamplePaths paths = StoredSamplePaths(Stored("Snapshot").toStdString());
   ASSERT_TRUE(paths.ok);
   ASSERT_FALSE(paths.paths.empty());
-  EXPECT_EQ(paths.paths.front(), QFile::encodeName(program).toStdString() + "/Samples/books.xml");
+  EXPECT_EQ(paths.paths.front(), CorePath(program + "/Samples/books.xml"));
 }
 
 TEST(SamplesBesideTheProgram, TheBuildCopiesEverySampleFile) {

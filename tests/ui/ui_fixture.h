@@ -22,6 +22,7 @@
 
 #include "ui/file_list_view.h"
 #include "ui/form1.h"
+#include "ui/native_path.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/settings_store.h"
 
@@ -38,8 +39,19 @@ inline QStringList Rows(const FileListView& list) {
   return rows;
 }
 
-// A path as the list shows it.
-inline QString Q(const std::string& path) { return QFile::decodeName(path.c_str()); }
+// A path as the window shows it: on Windows with backslashes, whichever way it was
+// written here.
+inline QString Q(const std::string& path) { return ShownPath(path); }
+
+// An absolute path written "/a/b", in the form a dialog of this platform returns: on
+// Windows on drive C: and with backslashes.
+inline QString Absolute(const std::string& path) {
+#ifdef _WIN32
+  return Q("C:" + path);
+#else
+  return Q(path);
+#endif
+}
 
 #ifndef _WIN32
 // Points HOME at another folder for as long as it lives.
@@ -115,6 +127,16 @@ class UiTest : public ::testing::Test {
   void Store(const QString& key, const QString& value) {
     SettingsStore store;
     ASSERT_TRUE(store.WriteSetting(key, value));
+  }
+  // Removes key from the store, as a hand edit would.
+  void Unstore(const QString& key) {
+#ifdef _WIN32
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, Widen(kTessalineRegistryKey).c_str(),
+                         Widen(key.toStdString()).c_str());
+#else
+    QSettings(configHome_.path() + QStringLiteral("/Quorvanta.ini"), QSettings::IniFormat)
+        .remove(QStringLiteral("Tessaline/") + key);
+#endif
   }
   // The stored text, read from the file (the registry key) itself; "<absent>" for a
   // missing key.
