@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include "platform/parent_console.h"
 #include "ui/form1.h"
 #include "ui/program_arguments.h"
 #include "ui/qt_dialogs.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
   // --version and --help answer without a display.
   const tessaline::ProgramArguments early = tessaline::ReadProgramArguments(ArgumentList(argc, argv));
   if (early.showHelp || early.showVersion) {
+    tessaline::UseParentConsole();
     const QString text = early.showHelp ? tessaline::ProgramHelpText() : tessaline::ProgramVersionText();
     std::fputs(text.toLocal8Bit().constData(), stdout);
     return 0;

@@ -1,0 +1,17 @@
+// A window program on Windows (the GUI subsystem) starts without a console: what it
+// prints for --help and --version would be lost unless it borrows the console of the
+// command prompt it was started from. Output redirected to a file or a pipe already
+// has somewhere to go and stays there.
+#pragma once
+
+namespace tessaline {
+
+#ifdef _WIN32
+// Points standard output and standard error that lead nowhere at the console of the
+// parent process, when it has one.
+void UseParentConsole();
+#else
+inline void UseParentConsole() {}
+#endif
+
+}  // namespace tessaline
