@@ -244,7 +244,7 @@ TEST_F(FolderScanTest, AWindowDestroyedDuringTheScanEndsItQuietly) {
   EXPECT_TRUE(dialogs.Messages().empty());
 }
 
-#ifndef _WIN32  // a symbolic-link loop: Windows makes links only with a privilege, wine not at all
+#ifndef _WIN32  // a symbolic-link loop: Windows needs a privilege for links, and wine calls a loop missing
 TEST_F(FolderScanTest, AFolderThatCannotBeListedIsReportedAndThePointerRestored) {
   // A link to itself: the chosen folder can't even be opened.
   const std::string loop = tree_.Link(tree_.Path("loop"), "loop");
