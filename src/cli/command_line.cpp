@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/path_helpers.h"
+#include "platform/utf8.h"
 
 #ifndef TESSALINE_VERSION
 #define TESSALINE_VERSION "unknown"
@@ -46,14 +47,10 @@ unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()
 
 // One character (one UTF-8 sequence) other than a double quote, CR or LF.
 bool IsCsvSeparator(std::string_view separator) {
-  if (separator.empty()) return false;
-  const auto lead = static_cast<unsigned char>(separator[0]);
-  const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length != separator.size()) return false;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((static_cast<unsigned char>(separator[i]) & 0xC0) != 0x80) return false;
-  }
-  return separator != "\"" && separator != "\r" && separator != "\n";
+  // One well-formed character, other than the quote and the line ends.
+  char32_t character = 0;
+  if (separator.empty() || DecodeUtf8(separator, 0, character) != separator.size()) return false;
+  return character != U'"' && character != U'\r' && character != U'\n';
 }
 
 }  // namespace

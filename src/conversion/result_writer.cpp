@@ -95,6 +95,7 @@ bool ResultWriter::FinishWriteBehind() {
 }
 
 void ResultWriter::Abandon() {
+  // The write-behind thread may be writing still; the file is let go only after it.
   writeBehind_.reset();
   if (fd_ != kNoFile) {
     CloseFile();
@@ -111,8 +112,6 @@ void ResultWriter::Abandon() {
 
 void ResultWriter::Fail(std::string reason) {
   if (failed_) return;
-  // The thread may be writing still; the file is let go only after it.
-  writeBehind_.reset();
   failed_ = true;
   reason_ = std::move(reason);
   // Nothing more will be kept: free the disk space at once.

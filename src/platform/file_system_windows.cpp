@@ -123,13 +123,9 @@ std::optional<FileIdentity> GetFolderIdentity(const std::string& path) {
 // spelt ("C:", "C:/", "\\?\C:\", "C:\data\..").
 bool IsRootFolder(const std::string& path) {
   if (path.empty() || !FolderExists(path)) return false;
-  const std::wstring wide = WidePath(path);
-  const DWORD length = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (length == 0) return false;
-  std::wstring full(length, L'\0');
-  const DWORD written = ::GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
-  if (written == 0 || written >= length) return false;
-  full.resize(written);
+  const std::optional<std::wstring> fullName = FullPathName(WidePath(path));
+  if (!fullName) return false;
+  std::wstring full = *fullName;
   if (full.rfind(LR"(\\?\UNC\)", 0) == 0) full = LR"(\\)" + full.substr(8);
   if (full.rfind(LR"(\\?\)", 0) == 0) full = full.substr(4);
   while (full.size() > 2 && IsSeparator(full.back())) full.pop_back();

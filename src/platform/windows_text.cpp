@@ -35,14 +35,20 @@ std::wstring WidePath(std::string_view utf8Path) {
     if (c == L'/') c = L'\\';
   }
   if (wide.size() < kClassicLimit || wide.rfind(LR"(\\?\)", 0) == 0) return wide;
-  const DWORD length = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (length == 0) return wide;
+  const std::optional<std::wstring> full = FullPathName(wide);
+  if (!full) return wide;
+  if (full->rfind(LR"(\\)", 0) == 0) return LR"(\\?\UNC\)" + full->substr(2);
+  return LR"(\\?\)" + *full;
+}
+
+std::optional<std::wstring> FullPathName(const std::wstring& path) {
+  const DWORD length = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return std::nullopt;
   std::wstring full(length, L'\0');
-  const DWORD written = ::GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
-  if (written == 0 || written >= length) return wide;
+  const DWORD written = ::GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+  if (written == 0 || written >= length) return std::nullopt;
   full.resize(written);
-  if (full.rfind(LR"(\\)", 0) == 0) return LR"(\\?\UNC\)" + full.substr(2);
-  return LR"(\\?\)" + full;
+  return full;
 }
 
 std::string ErrorText(unsigned long error) {

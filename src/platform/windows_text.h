@@ -2,6 +2,7 @@
 // UTF-16 at each call. Windows only.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ std::string Narrow(std::wstring_view wide);
 // A path for the wide API: "/" becomes "\", and a path too long for the classic
 // limit gets the "\\?\" form, so that long paths work.
 std::wstring WidePath(std::string_view utf8Path);
+
+// The absolute form of a wide path (GetFullPathNameW); nothing when it has none.
+std::optional<std::wstring> FullPathName(const std::wstring& path);
 
 // The text for a Windows error code, with the wording the Linux build uses for the
 // same failure ("Permission denied", "No such file or directory") where there is one.
