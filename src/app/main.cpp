@@ -32,8 +32,10 @@ int main(int argc, char* argv[]) {
   }
 
   QApplication app(argc, argv);
-  // Read again now that Qt has taken its own options (-platform NAME, ...) out.
-  const tessaline::ProgramArguments arguments = tessaline::ReadProgramArguments(ArgumentList(argc, argv));
+  // Read again now that Qt has taken its own options (-platform NAME, ...) out. Qt's
+  // list comes from the wide command line on Windows, so that a file name outside the
+  // ANSI code page arrives whole (unless Qt's own options were given too).
+  const tessaline::ProgramArguments arguments = tessaline::ReadProgramArguments(QCoreApplication::arguments());
   for (const QString& option : arguments.unknownOptions) {
     std::fprintf(stderr, "tessaline: unknown option '%s' ignored\n", option.toLocal8Bit().constData());
   }
