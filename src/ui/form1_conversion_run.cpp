@@ -66,13 +66,6 @@ class QuitWatch final : public QObject {
   bool seen_ = false;
 };
 
-// Paths go to the file system in its own encoding.
-std::string FileSystemPath(const QString& path) { return CorePath(path); }
-
-QString FromFileSystem(const std::string& path) {
-  return ShownPath(path);
-}
-
 // The "Error reading " box of a file that could not be parsed.
 QString ErrorReadingText(const QString& path, const ConvertResult& result) {
   const QString crlf = QStringLiteral("\r\n");
@@ -221,7 +214,7 @@ bool ConversionRun::CheckListAndFolder() {
   }
   bool noFolder = false;
   trap_.Step(106, [&] {
-    noFolder = !FolderExists(FileSystemPath(form_.text1_->text())) && !form_.option7_->isChecked();
+    noFolder = !FolderExists(CorePath(form_.text1_->text())) && !form_.option7_->isChecked();
   });
   if (noFolder) {
     trap_.Step(172, [&] { PlainBox(QStringLiteral("Folder does not exist. Please select another folder.")); });
@@ -243,7 +236,7 @@ std::string ConversionRun::SelectedSeparator() const {
 bool ConversionRun::ConvertRow(int i, int n) {
   QString f;
   trap_.Step(132, [&] { f = form_.listView1_->RowText(i); });
-  const std::string input = FileSystemPath(f);
+  const std::string input = CorePath(f);
   trap_.Step(134, [&] { form_.SetProgressValue(static_cast<double>(i) / n * 100.0); });
   trap_.Step(136, [&] {
     form_.SetProgressText(QStringLiteral("Processing: ") +
@@ -277,7 +270,7 @@ bool ConversionRun::ConvertRow(int i, int n) {
 void ConversionRun::SampleOutputPath(const std::string& input) {
   if (form_.option6_->isChecked()) {
     options_.Mode = SaveMode::SaveToFolder;
-    options_.OutputFolder = FileSystemPath(form_.text1_->text());
+    options_.OutputFolder = CorePath(form_.text1_->text());
   } else if (form_.option7_->isChecked()) {
     options_.Mode = SaveMode::SaveBesideSource;
   } else {
@@ -294,7 +287,7 @@ void ConversionRun::ReportResult(const ConversionJob& job, const QString& f) {
   } else if (result.status == ConvertStatus::ParseFailed) {
     trap_.Step(154, [&] { PlainBox(ErrorReadingText(f, result)); });
   } else if (result.status == ConvertStatus::WriteFailed) {
-    trap_.Report(160, QStringLiteral("Cannot write ") + FromFileSystem(job.OutputPath()) +
+    trap_.Report(160, QStringLiteral("Cannot write ") + ShownPath(job.OutputPath()) +
                           QStringLiteral(": ") + QString::fromStdString(result.reason));
   } else if (result.Ok()) {
     written_.push_back(job.OutputPath());
@@ -313,7 +306,7 @@ bool ConversionRun::FlushResults() {
   trap_.Step(160, [&] { flushed = AwaitFlush(std::move(written_), failures); });
   if (!flushed || Stopped()) return false;
   for (const FlushFailure& failure : failures) {
-    trap_.Report(160, QStringLiteral("Cannot write the results in ") + FromFileSystem(failure.folder) +
+    trap_.Report(160, QStringLiteral("Cannot write the results in ") + ShownPath(failure.folder) +
                           QStringLiteral(" to disk: ") + QString::fromStdString(failure.reason));
     if (Stopped()) return false;
   }

@@ -144,10 +144,11 @@ class UiTest : public ::testing::Test {
 #ifdef _WIN32
     const auto value = RegistryStore(kTessalineRegistryKey).Read(key.toStdString());
     return value ? QString::fromStdString(*value) : QStringLiteral("<absent>");
-#endif
+#else
     QSettings file(configHome_.path() + QStringLiteral("/Quorvanta.ini"), QSettings::IniFormat);
     const QString path = QStringLiteral("Tessaline/") + key;
     return file.contains(path) ? file.value(path).toString() : QStringLiteral("<absent>");
+#endif
   }
   QString ConfigHome() const { return configHome_.path(); }
 
