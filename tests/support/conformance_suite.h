@@ -103,7 +103,9 @@ inline void Collect(xmlNodePtr parent, const std::string& suite, std::string bas
     if (!Selected(node)) continue;
     ConformanceCase c;
     c.id = Attribute(node, "ID");
-    c.path = (std::filesystem::path(suite) / "xmlconf" / base / Attribute(node, "URI")).lexically_normal();
+    const std::u8string path =
+        (std::filesystem::path(suite) / "xmlconf" / base / Attribute(node, "URI")).lexically_normal().u8string();
+    c.path.assign(path.begin(), path.end());  // UTF-8, as the program takes paths
     c.wellFormed = Attribute(node, "TYPE") != "not-wf";
     if (const auto known = ConformanceExceptions().find(c.id); known != ConformanceExceptions().end()) {
       c.exception = known->second;
