@@ -10,4 +10,7 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-stdlib=libc++")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-stdlib=libc++")
 if(TESSALINE_LIBCXX_DEPS)
   list(PREPEND CMAKE_PREFIX_PATH ${TESSALINE_LIBCXX_DEPS})
+  # Never Debian's GoogleTest, nor one of an earlier cache folder left in the build's
+  # cache after the compiler or GoogleTest was upgraded.
+  set(GTest_DIR ${TESSALINE_LIBCXX_DEPS}/lib/cmake/GTest CACHE PATH "GoogleTest built for libc++" FORCE)
 endif()
