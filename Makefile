@@ -2,9 +2,11 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 WINDOWS_BUILD ?= build-windows
+CLANG_LIBCXX_BUILD ?= build-clang-libcxx
+CLANG_BUILD ?= build-clang
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-sanitize windows windows-core test-windows windows-package \
+.PHONY: all deps build test test-sanitize test-clang windows windows-core test-windows windows-package \
   test-windows-ui run package bench clean
 
 all: build
@@ -19,16 +21,34 @@ build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD)
 
 # Every test, then the core and its tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the Windows build's tests under wine.
+# UndefinedBehaviorSanitizer, then the clang builds, then the Windows build's tests
+# under wine.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j2
 	$(MAKE) --no-print-directory test-sanitize
+	$(MAKE) --no-print-directory test-clang
 	$(MAKE) --no-print-directory test-windows
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DTESSALINE_CORE_ONLY=ON -DTESSALINE_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j2
+
+# The second compiler, clang, with warnings as errors: with LLVM's libc++ the core,
+# the command-line tool and their tests, which run (GoogleTest built for libc++ once
+# into a cache outside the clone, see scripts/build-libcxx-deps; the window is left
+# out, Debian's Qt being built against libstdc++); with GCC's libstdc++ every program
+# and library, the window included, without the test programs (the GCC build runs
+# those).
+test-clang: deps
+	cmake -S . -B $(CLANG_LIBCXX_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/clang-libcxx.cmake \
+	  -DTESSALINE_LIBCXX_DEPS="$$(scripts/build-libcxx-deps --print-prefix)" \
+	  -DTESSALINE_CORE_ONLY=ON -DTESSALINE_WERROR=ON
+	cmake --build $(CLANG_LIBCXX_BUILD) -j2
+	ctest --test-dir $(CLANG_LIBCXX_BUILD) --output-on-failure -j2
+	cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DTESSALINE_WERROR=ON -DTESSALINE_TESTS=OFF
+	cmake --build $(CLANG_BUILD) -j2
 
 # The Windows build: tessaline-convert.exe and the core's test programs, cross-built
 # with mingw-w64 against libraries built from Debian's source packages (kept in a
@@ -85,4 +105,4 @@ bench: build
 	bench/run $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD) $(CLANG_LIBCXX_BUILD) $(CLANG_BUILD)

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "cli/interruption.h"
 #include "conversion/convert_file.h"
 #include "conversion/old_result_queue.h"
+#include "conversion/thread_group.h"
 #include "platform/disk_flush.h"
 
 namespace tessaline {
@@ -48,9 +48,9 @@ int RunToFiles(const JobPlan& plan, const CommandLine& commandLine, Reporter& re
   if (workers <= 1) {
     work();
   } else {
-    std::vector<std::jthread> threads;
-    threads.reserve(workers);
-    for (std::size_t i = 0; i < workers; ++i) threads.emplace_back(work);
+    ThreadGroup threads;
+    threads.Reserve(workers);
+    for (std::size_t i = 0; i < workers; ++i) threads.Start(work);
   }
   // The replaced results are gone before the run ends.
   oldResults.Drain();

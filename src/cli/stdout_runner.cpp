@@ -8,12 +8,12 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "cli/console.h"
 #include "cli/interruption.h"
 #include "conversion/convert_file.h"
+#include "conversion/thread_group.h"
 #include "platform/file_system.h"
 #include "platform/input_file.h"
 #include "platform/path_helpers.h"
@@ -154,9 +154,9 @@ StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
     changed.notify_all();  // a writer waiting for a job nobody will take
   };
 
-  std::vector<std::jthread> threads;
-  threads.reserve(workers);
-  for (std::size_t i = 0; i < workers; ++i) threads.emplace_back(work);
+  ThreadGroup threads;
+  threads.Reserve(workers);
+  for (std::size_t i = 0; i < workers; ++i) threads.Start(work);
 
   for (std::size_t w = 0; w < count; ++w) {
     Slot slot;
@@ -193,7 +193,7 @@ StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
     finished = true;
   }
   changed.notify_all();
-  threads.clear();  // joins the workers before the spool folder goes
+  threads.JoinAll();  // before the spool folder goes
   return outcome;
 }
 

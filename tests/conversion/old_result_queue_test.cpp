@@ -1,5 +1,6 @@
 // The queue that lets go of replaced results on a thread of its own.
 #include "conversion/old_result_queue.h"
+#include "conversion/thread_group.h"
 
 #include <gtest/gtest.h>
 
@@ -108,9 +109,9 @@ TEST(OldResultQueueTest, ReleasesFromSeveralThreadsAreEachTakenOnce) {
   std::atomic<int> count{0};
   OldResultQueue queue(8);
   {
-    std::vector<std::jthread> threads;
+    ThreadGroup threads;
     for (int t = 0; t < 4; ++t)
-      threads.emplace_back([&] {
+      threads.Start([&] {
         for (int i = 0; i < 500; ++i) queue.Hand([&] { ++count; });
       });
   }
