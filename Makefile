@@ -1,10 +1,11 @@
 # The front door: make run | make test | make build | make package | make bench
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+PORTABLE_BUILD ?= build-portable
 WINDOWS_BUILD ?= build-windows
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-sanitize windows windows-core test-windows windows-package \
+.PHONY: all deps build test test-sanitize test-portable windows windows-core test-windows windows-package \
   test-windows-ui run package bench clean
 
 all: build
@@ -19,16 +20,25 @@ build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD)
 
 # Every test, then the core and its tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the Windows build's tests under wine.
+# UndefinedBehaviorSanitizer, then with the portable POSIX calls, then the Windows
+# build's tests under wine.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j2
 	$(MAKE) --no-print-directory test-sanitize
+	$(MAKE) --no-print-directory test-portable
 	$(MAKE) --no-print-directory test-windows
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DTESSALINE_CORE_ONLY=ON -DTESSALINE_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j2
+
+# The core, the command-line tool and their tests with the portable form of every
+# Linux-only call (TESSALINE_PORTABLE_POSIX): what macOS and the BSDs build, tested here.
+test-portable: deps
+	cmake -S . -B $(PORTABLE_BUILD) -G Ninja -DTESSALINE_CORE_ONLY=ON -DTESSALINE_PORTABLE_POSIX=ON
+	cmake --build $(PORTABLE_BUILD)
+	ctest --test-dir $(PORTABLE_BUILD) --output-on-failure -j2
 
 # The Windows build: tessaline-convert.exe and the core's test programs, cross-built
 # with mingw-w64 against libraries built from Debian's source packages (kept in a
@@ -85,4 +95,4 @@ bench: build
 	bench/run $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(PORTABLE_BUILD) $(WINDOWS_BUILD)
