@@ -60,8 +60,12 @@ TEST_P(HoldExisting, ShowsWhatStandsThereNotFollowed) {
   struct stat info {};
   const int fd = posix::HoldExisting(path.c_str(), info);
   EXPECT_EQ(info.st_mode & S_IFMT, c.type);
-  if (c.held) EXPECT_GE(fd, 0);
-  if (c.type == 0) EXPECT_EQ(fd, -1);
+  if (c.held) {
+    EXPECT_GE(fd, 0);
+  }
+  if (c.type == 0) {
+    EXPECT_EQ(fd, -1);
+  }
   if (fd >= 0) {
     struct stat held {};
     ASSERT_EQ(::fstat(fd, &held), 0);
