@@ -35,8 +35,11 @@ test-sanitize: deps
 
 # The core, the command-line tool and their tests with the portable form of every
 # Linux-only call (TESSALINE_PORTABLE_POSIX): what macOS and the BSDs build, tested here.
+# Optimised as the main build, but without debug information, which takes a quarter of
+# the compile time.
 test-portable: deps
-	cmake -S . -B $(PORTABLE_BUILD) -G Ninja -DTESSALINE_CORE_ONLY=ON -DTESSALINE_PORTABLE_POSIX=ON
+	cmake -S . -B $(PORTABLE_BUILD) -G Ninja -DTESSALINE_CORE_ONLY=ON -DTESSALINE_PORTABLE_POSIX=ON \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 	cmake --build $(PORTABLE_BUILD)
 	ctest --test-dir $(PORTABLE_BUILD) --output-on-failure -j2
 

@@ -104,14 +104,14 @@ std::string ResultWriter::WriteOut(const char* data, std::size_t size) {
 // file, and waits until every pending page is handed to the disk) and fall on the
 // conversion's time. A new result is left to the system's own writing, so that a slow
 // disk never holds the conversion up. Where writing can't be started early, all of it
-// is left to the system.
+// is left to the system (the old result's cache is still dropped).
 void ResultWriter::StartWriteback() {
   if (writeback_ == Writeback::Never) return;
   // Whole pages only: the last one is still being filled.
   const std::size_t end = written_ & ~(kPageSize - 1);
   if (end < writebackStarted_ + kWritebackStep) return;
   if (writeback_ == Writeback::Undecided) {
-    writeback_ = posix::WritebackStartable() && DropOldResultCache() ? Writeback::Early : Writeback::Never;
+    writeback_ = DropOldResultCache() && posix::WritebackStartable() ? Writeback::Early : Writeback::Never;
     if (writeback_ == Writeback::Never) return;
   }
   posix::StartWriteback(fd_, static_cast<off_t>(writebackStarted_), static_cast<off_t>(end - writebackStarted_));
