@@ -1,12 +1,13 @@
 # The front door: make run | make test | make build | make package | make bench
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+PORTABLE_BUILD ?= build-portable
 WINDOWS_BUILD ?= build-windows
 CLANG_LIBCXX_BUILD ?= build-clang-libcxx
 CLANG_BUILD ?= build-clang
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-sanitize test-clang windows windows-core test-windows windows-package \
+.PHONY: all deps build test test-sanitize test-clang test-portable windows windows-core test-windows windows-package \
   test-windows-ui run package bench clean
 
 all: build
@@ -21,12 +22,13 @@ build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD)
 
 # Every test, then the core and its tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the clang builds, then the Windows build's tests
-# under wine.
+# UndefinedBehaviorSanitizer, then the clang builds, then with the portable POSIX calls,
+# then the Windows build's tests under wine.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j2
 	$(MAKE) --no-print-directory test-sanitize
 	$(MAKE) --no-print-directory test-clang
+	$(MAKE) --no-print-directory test-portable
 	$(MAKE) --no-print-directory test-windows
 
 test-sanitize: deps
@@ -49,6 +51,16 @@ test-clang: deps
 	cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DTESSALINE_WERROR=ON -DTESSALINE_TESTS=OFF
 	cmake --build $(CLANG_BUILD) -j2
+
+# The core, the command-line tool and their tests with the portable form of every
+# Linux-only call (TESSALINE_PORTABLE_POSIX): what macOS and the BSDs build, tested here.
+# Optimised as the main build, but without debug information, which takes a quarter of
+# the compile time.
+test-portable: deps
+	cmake -S . -B $(PORTABLE_BUILD) -G Ninja -DTESSALINE_CORE_ONLY=ON -DTESSALINE_PORTABLE_POSIX=ON \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+	cmake --build $(PORTABLE_BUILD)
+	ctest --test-dir $(PORTABLE_BUILD) --output-on-failure -j2
 
 # The Windows build: tessaline-convert.exe and the core's test programs, cross-built
 # with mingw-w64 against libraries built from Debian's source packages (kept in a
@@ -105,4 +117,4 @@ bench: build
 	bench/run $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD) $(CLANG_LIBCXX_BUILD) $(CLANG_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_LIBCXX_BUILD) $(CLANG_BUILD) $(PORTABLE_BUILD) $(WINDOWS_BUILD)

@@ -21,9 +21,9 @@ class WriteBehind;
 
 // Where the result is made before it takes its name.
 enum class TemporaryKind {
-  // A file without a name in the result's folder (O_TMPFILE), linked in as the result
-  // when no result exists yet; on a file system without such files, and on Windows,
-  // a named one.
+  // A file without a name in the result's folder (Linux's O_TMPFILE), linked in as
+  // the result when no result exists yet; on a file system or a system without such
+  // files (see platform/posix_file_calls.h), and on Windows, a named one.
   UnnamedWherePossible,
   // ".<name>.tessaline-XXXXXX" in the result's folder. Only the tests ask for it, to
   // cover on any file system the path that the others take.
@@ -32,7 +32,7 @@ enum class TemporaryKind {
 
 // Streams one result file. Open creates the temporary file in the result's folder;
 // Commit gives it the result's name: a new result is linked in, an existing one is
-// replaced by a rename (on Windows, a move that replaces it).
+// replaced by an exchange of names or a rename (on Windows, a move that replaces it).
 // (result_writer_posix.cpp, result_writer_windows.cpp) Whatever fails, the temporary file goes away and an existing
 // result keeps its content. After the first failure further writes are ignored and
 // Reason() tells what happened.

@@ -4,16 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "conversion/old_result_queue.h"
 #include "conversion/temporary_name.h"
 #include "conversion/write_behind.h"
 #include "platform/path_helpers.h"
+#include "platform/posix_file_calls.h"
 
 namespace tessaline {
 namespace {
@@ -35,28 +34,6 @@ FileIdentity IdentityOf(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-// An unnamed file gets its name through linkat. AT_EMPTY_PATH needs a capability on
-// some kernels; the file's /proc/self/fd link needs /proc. Without /proc, temporary
-// files are named from the start.
-bool UnnamedFilesLinkable() {
-  static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
-  return linkable;
-}
-
-// Gives the unnamed file open as fd the name target. Returns 0 or the errno value.
-int LinkUnnamed(int fd, const std::string& target) {
-  static std::atomic<bool> emptyPathRefused{false};
-  if (!emptyPathRefused.load(std::memory_order_relaxed)) {
-    if (::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0) return 0;
-    if (errno != ENOENT && errno != EPERM) return errno;
-  }
-  char self[32];
-  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-  if (::linkat(AT_FDCWD, self, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
-  emptyPathRefused.store(true, std::memory_order_relaxed);
-  return 0;
-}
-
 }  // namespace
 
 bool ResultWriter::Open() {
@@ -64,10 +41,10 @@ bool ResultWriter::Open() {
     FailWithErrno(path_.empty() ? ENOENT : EISDIR);
     return false;
   }
-  if (kind_ == TemporaryKind::UnnamedWherePossible && UnnamedFilesLinkable()) {
+  if (kind_ == TemporaryKind::UnnamedWherePossible && posix::UnnamedFilesUsable()) {
     if (OpenUnnamed()) return true;
-    // A file system without unnamed files says so; a kernel that lacks them opens
-    // the folder itself, which fails with EISDIR.
+    // A file system (or a build) without unnamed files says so; a kernel that lacks
+    // them opens the folder itself, which fails with EISDIR.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
       FailWithErrno(errno);
       return false;
@@ -79,7 +56,7 @@ bool ResultWriter::Open() {
 // Nothing shows in the folder until Commit, and a crash or a kill leaves nothing.
 bool ResultWriter::OpenUnnamed() {
   const std::string folder = FolderPart(path_, PathStyle::Posix);
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  const int fd = posix::OpenUnnamedFile(folder.empty() ? "." : folder.c_str(), 0666);
   if (fd < 0) return false;
   fd_ = fd;
   unnamed_ = true;
@@ -126,18 +103,18 @@ std::string ResultWriter::WriteOut(const char* data, std::size_t size) {
 // its writing would be started by the rename (ext4 does that when a rename replaces a
 // file, and waits until every pending page is handed to the disk) and fall on the
 // conversion's time. A new result is left to the system's own writing, so that a slow
-// disk never holds the conversion up.
+// disk never holds the conversion up. Where writing can't be started early, all of it
+// is left to the system (the old result's cache is still dropped).
 void ResultWriter::StartWriteback() {
   if (writeback_ == Writeback::Never) return;
   // Whole pages only: the last one is still being filled.
   const std::size_t end = written_ & ~(kPageSize - 1);
   if (end < writebackStarted_ + kWritebackStep) return;
   if (writeback_ == Writeback::Undecided) {
-    writeback_ = DropOldResultCache() ? Writeback::Early : Writeback::Never;
+    writeback_ = DropOldResultCache() && posix::WritebackStartable() ? Writeback::Early : Writeback::Never;
     if (writeback_ == Writeback::Never) return;
   }
-  ::sync_file_range(fd_, static_cast<off_t>(writebackStarted_), static_cast<off_t>(end - writebackStarted_),
-                    SYNC_FILE_RANGE_WRITE);
+  posix::StartWriteback(fd_, static_cast<off_t>(writebackStarted_), static_cast<off_t>(end - writebackStarted_));
   writebackStarted_ = end;
 }
 
@@ -150,7 +127,7 @@ bool ResultWriter::DropOldResultCache() {
   if (fd < 0) return false;
   struct stat info {};
   const bool replacing = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  if (replacing && !IsInput(IdentityOf(info))) ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  if (replacing && !IsInput(IdentityOf(info))) posix::DropCachedPages(fd);
   ::close(fd);
   return replacing;
 }
@@ -169,7 +146,7 @@ bool ResultWriter::Commit() {
 // A new result is linked in under its name. An existing one is only ever replaced
 // whole: the file gets a temporary name and is renamed over it.
 bool ResultWriter::CommitUnnamed() {
-  const int error = LinkUnnamed(fd_, path_);
+  const int error = posix::LinkUnnamedFile(fd_, path_.c_str());
   if (error == 0) {
     const int fd = fd_;
     fd_ = -1;
@@ -191,7 +168,7 @@ bool ResultWriter::CommitUnnamed() {
   }
   int linkError = EEXIST;
   std::optional<std::string> name = MakeWithFreshName(TemporaryPrefix(path_), [&](const std::string& candidate) {
-    linkError = LinkUnnamed(fd_, candidate);
+    linkError = posix::LinkUnnamedFile(fd_, candidate.c_str());
     return NameTried(linkError);
   });
   if (!name) {
@@ -212,14 +189,15 @@ bool ResultWriter::CommitNamed() {
     return false;
   }
   // Whether the result replaces anything is looked at only when one exists.
-  if (::renameat2(AT_FDCWD, temporaryPath_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) == 0) {
+  const int error = posix::RenameNoReplace(temporaryPath_.c_str(), path_.c_str());
+  if (error == 0) {
     committed_ = true;
     temporaryPath_.clear();
     return true;
   }
-  // EINVAL: a file system that can't rename that way.
-  if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) {
-    FailWithErrno(errno);
+  // EINVAL: a file system that can't rename that way; ENOSYS: a system.
+  if (error != EEXIST && error != EINVAL && error != ENOSYS) {
+    FailWithErrno(error);
     return false;
   }
   return ReplaceResult();
@@ -229,28 +207,26 @@ bool ResultWriter::CommitNamed() {
 // When that result is the input itself, the new content reaches the disk before the
 // old one loses its name.
 //
-// The old result is held open (O_PATH: any kind of file, no permission needed; not
-// followed: a link in the result's place is what gets replaced) until it has lost its
-// name, so that its blocks are freed only when that handle closes: on the queue's
-// thread when there is one. The two files' names are exchanged and the temporary name,
-// now the old result's, removed at once: a kill in between leaves one recognisable
-// temporary file, as a kill before the rename does. The exchange also spares the new
-// result the writing out that ext4 starts when a rename replaces a file.
+// The old result is held open (see posix::HoldExisting; not followed: a link in the
+// result's place is what gets replaced) until it has lost its name, so that its blocks
+// are freed only when that handle closes: on the queue's thread when there is one.
+// Where names can be exchanged, the two files' names are exchanged and the temporary
+// name, now the old result's, removed at once: a kill in between leaves one
+// recognisable temporary file, as a kill before the rename does. The exchange also
+// spares the new result the writing out that ext4 starts when a rename replaces a
+// file. Elsewhere the temporary file is renamed over the old result.
 bool ResultWriter::ReplaceResult() {
-  int old = ::open(path_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   struct stat info {};
-  if (old >= 0 && ::fstat(old, &info) != 0) {
-    ::close(old);
-    old = -1;
-  }
+  const int old = posix::HoldExisting(path_.c_str(), info);
+  const bool exists = info.st_mode != 0;
   auto fail = [&](int error) {
     if (old >= 0) ::close(old);
     FailWithErrno(error);
     return false;
   };
   // A rename can't put a file in a folder's place; an exchange could.
-  if (old >= 0 && S_ISDIR(info.st_mode)) return fail(EISDIR);
-  if (old >= 0 && IsInput(IdentityOf(info))) {
+  if (exists && S_ISDIR(info.st_mode)) return fail(EISDIR);
+  if (exists && IsInput(IdentityOf(info))) {
     const int fd = fd_ >= 0 ? fd_ : ::open(temporaryPath_.c_str(), O_RDONLY | O_CLOEXEC);
     const bool synced = fd >= 0 && ::fsync(fd) == 0;
     const int syncError = errno;
@@ -263,15 +239,15 @@ bool ResultWriter::ReplaceResult() {
     if (::close(fd) != 0) return fail(errno);
   }
   const char* temporary = temporaryPath_.c_str();
-  if (old >= 0 && ::renameat2(AT_FDCWD, temporary, AT_FDCWD, path_.c_str(), RENAME_EXCHANGE) == 0) {
+  if (exists && posix::ExchangeNames(temporary, path_.c_str()) == 0) {
     if (::unlink(temporary) != 0 && errno == EISDIR) {
       // A folder took the result's place after it was looked at: it goes back.
-      ::renameat2(AT_FDCWD, temporary, AT_FDCWD, path_.c_str(), RENAME_EXCHANGE);
+      posix::ExchangeNames(temporary, path_.c_str());
       return fail(EISDIR);
     }
   } else if (::rename(temporary, path_.c_str()) != 0) {
-    // No exchange here (a file system without it, a result gone meanwhile): a rename
-    // over the result, whose failure is the one reported.
+    // No exchange here (a system or file system without it, a result gone meanwhile):
+    // a rename over the result, whose failure is the one reported.
     return fail(errno);
   }
   committed_ = true;

@@ -1,6 +1,8 @@
 // Putting the results of a run on the disk before the run reports success. Results
-// are not flushed one by one (that costs more than converting a small file); at the
-// end of a run each file system that received one is flushed once instead.
+// are not flushed one by one as they are made (that costs more than converting a small
+// file); at the end of a run each file system that received one is flushed once
+// instead, or, on a system that can't flush a file system as a whole, each result and
+// its folder.
 #pragma once
 
 #include <string>
@@ -14,8 +16,9 @@ struct FlushFailure {
 };
 
 // Flushes, once each, the file systems that hold the given files (the results of a
-// run, in any order, repeats allowed). One failure for each file system that could
-// not be flushed, or whose folder could not be reached any more.
+// run, in any order, repeats allowed), or the files and their folders. One failure for
+// each file system (or folder) that could not be flushed, or whose folder could not
+// be reached any more. A result removed since it was written is not a failure.
 std::vector<FlushFailure> FlushFileSystems(const std::vector<std::string>& files);
 
 }  // namespace tessaline

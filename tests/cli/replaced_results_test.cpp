@@ -1,12 +1,13 @@
 // Converting again over results that already exist, with the real tessaline-convert:
 // what stands at a result's name is replaced whole, or kept when it can't be, and a
-// kill at the moment of the replacement leaves the new result whole.
+// kill at the moment of the replacement leaves one whole version under its name.
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include "cli/run_convert.h"
+#include "platform/posix_file_calls.h"
 
 namespace tessaline::testing {
 namespace {
@@ -91,10 +92,29 @@ INSTANTIATE_TEST_SUITE_P(
                       ExistingCase{"Folder", Existing::Folder, false}),
     [](const auto& info) { return info.param.name; });
 
-// Runs the program under ptrace and kills it at the entry of the first system call
-// after a successful exchange of names (the one that would remove the temporary name
-// that then holds the old result). False when no exchange happened.
-bool RunKilledAfterExchange(const std::vector<std::string>& args, int& status) {
+// The system call that gives a replaced result its name, as the build makes it: an
+// exchange of names, or a plain rename over the old result.
+bool IsExchange(const __ptrace_syscall_info& info) {
+  return info.entry.nr == SYS_renameat2 && (info.entry.args[4] & RENAME_EXCHANGE) != 0;
+}
+
+bool IsRename(const __ptrace_syscall_info& info) {
+  const auto call = info.entry.nr;
+  if (call == SYS_renameat2) return (info.entry.args[4] & RENAME_EXCHANGE) == 0;
+#ifdef SYS_rename
+  if (call == SYS_rename) return true;
+#endif
+  return call == SYS_renameat;
+}
+
+// Where the run is killed: at the entry of the call, or at the entry of the next
+// system call once that call succeeded.
+enum class KillAt { Entry, AfterSuccess };
+
+// Runs the program under ptrace and kills it at the given point of the first call that
+// matches. False when no such call was made, or none succeeded.
+bool RunKilledAt(const std::vector<std::string>& args, bool (*matches)(const __ptrace_syscall_info&), KillAt when,
+                 int& status) {
   const ConvertCommand command(args);
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -104,7 +124,7 @@ bool RunKilledAfterExchange(const std::vector<std::string>& args, int& status) {
   }
   ::waitpid(pid, &status, 0);
   ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-  enum { Before, InExchange, Exchanged } stage = Before;
+  enum { Before, InCall, Done } stage = Before;
   int signal = 0;
   for (;;) {
     ::ptrace(PTRACE_SYSCALL, pid, nullptr, signal);
@@ -118,10 +138,13 @@ bool RunKilledAfterExchange(const std::vector<std::string>& args, int& status) {
     __ptrace_syscall_info info{};
     ::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info);
     if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
-      if (stage == Exchanged) break;
-      if (info.entry.nr == SYS_renameat2 && (info.entry.args[4] & RENAME_EXCHANGE) != 0) stage = InExchange;
-    } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && stage == InExchange) {
-      stage = info.exit.rval == 0 ? Exchanged : Before;
+      if (stage == Done) break;
+      if (matches(info)) {
+        if (when == KillAt::Entry) break;
+        stage = InCall;
+      }
+    } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && stage == InCall) {
+      stage = info.exit.rval == 0 ? Done : Before;
     }
   }
   ::kill(pid, SIGKILL);
@@ -130,23 +153,52 @@ bool RunKilledAfterExchange(const std::vector<std::string>& args, int& status) {
   return true;
 }
 
-TEST(ReplacedResultKill, BetweenExchangeAndRemovalLeavesTheNewResultWhole) {
+struct KillCase {
+  std::string name;
+  bool (*call)(const __ptrace_syscall_info&);
+  KillAt when;
+  std::string result;     // what the result's name holds after the kill: "old" or "new"
+  std::string temporary;  // what the one temporary file left holds; empty: none is left
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
+// The moments at which the build's way of replacing a result can be cut short.
+std::vector<KillCase> KillCasesOfThisBuild() {
+  if (posix::NamesExchangeable()) {
+    // Between the exchange and the removal of the temporary name, which then holds
+    // the old result.
+    return {{"AfterTheExchange", IsExchange, KillAt::AfterSuccess, "new", "old"}};
+  }
+  return {{"AtTheRename", IsRename, KillAt::Entry, "old", "new"},
+          {"AfterTheRename", IsRename, KillAt::AfterSuccess, "new", ""}};
+}
+
+class ReplacedResultKill : public ::testing::TestWithParam<KillCase> {};
+
+// Whenever the run is killed, the result's name holds one whole version, and at most
+// one recognisable temporary file is left beside it.
+TEST_P(ReplacedResultKill, LeavesOneWholeResult) {
+  const KillCase& c = GetParam();
   TempFolder temp;
   WriteFile(temp / "in/data.xml", Record("new"));
   WriteFile(temp / "out/data.txt", "old");
   int status = 0;
-  if (!RunKilledAfterExchange({"-q", "-j", "1", "-o", temp / "out", temp / "in/data.xml"}, status))
-    GTEST_SKIP() << "no exchange of names here (ptrace refused, or a file system without it)";
+  if (!RunKilledAt({"-q", "-j", "1", "-o", temp / "out", temp / "in/data.xml"}, c.call, c.when, status))
+    GTEST_SKIP() << "the call was never made (ptrace refused, or a file system without an exchange of names)";
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGKILL);
 
-  // The new result is in place whole; the old one is under one recognisable temporary
-  // name, which is all a kill can leave.
-  EXPECT_EQ(ReadFile(temp / "out/data.txt"), RecordLine("new"));
+  auto content = [](const std::string& which) { return which == "new" ? RecordLine("new") : which; };
+  EXPECT_EQ(ReadFile(temp / "out/data.txt"), content(c.result));
   const std::vector<std::string> left = TemporaryFiles((temp.Path() / "out").string());
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left[0].rfind(".data.txt.tessaline-", 0), 0u) << left[0];
-  EXPECT_EQ(ReadFile(temp.Path() / "out" / left[0]), "old");
+  if (c.temporary.empty()) {
+    EXPECT_EQ(left, std::vector<std::string>{});
+  } else {
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind(".data.txt.tessaline-", 0), 0u) << left[0];
+    EXPECT_EQ(ReadFile(temp.Path() / "out" / left[0]), content(c.temporary));
+  }
 
   // The next run replaces the result again and adds no temporary file.
   WriteFile(temp / "in/data.xml", Record("newer"));
@@ -155,6 +207,9 @@ TEST(ReplacedResultKill, BetweenExchangeAndRemovalLeavesTheNewResultWhole) {
   EXPECT_EQ(ReadFile(temp / "out/data.txt"), RecordLine("newer"));
   EXPECT_EQ(TemporaryFiles((temp.Path() / "out").string()), left);
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, ReplacedResultKill, ::testing::ValuesIn(KillCasesOfThisBuild()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tessaline::testing

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "conversion/old_result_queue.h"
+#include "platform/posix_file_calls.h"
 #include "platform/windows1252.h"
 #include "support/folder_test.h"
 #include "support/write_text_file.h"
@@ -156,7 +157,7 @@ TEST_F(ResultWriterTest, MissingFolderFails) {
 }
 
 // Both kinds of temporary file: the unnamed one (ext4 and tmpfs have them) and the
-// named one used where a file system has none.
+// named one used where a file system or the system has none.
 class TemporaryKinds : public ResultWriterTest, public ::testing::WithParamInterface<TemporaryKind> {
  protected:
   std::unique_ptr<ResultWriter> Opened(const fs::path& path, std::optional<FileIdentity> input = {}) {
@@ -214,7 +215,8 @@ TEST_P(TemporaryKinds, AbandonedWriteLeavesNothing) {
     replacing->Write(std::string(3 << 20, 'y'));
     creating->Write(std::string(3 << 20, 'z'));
     const std::string temporary = fs::path(replacing->TemporaryPath()).filename().string();
-    if (GetParam() == TemporaryKind::Named) {
+    // A build without unnamed files names both kinds.
+    if (GetParam() == TemporaryKind::Named || !posix::UnnamedFilesUsable()) {
       EXPECT_EQ(temporary.rfind(".r.txt.tessaline-", 0), 0u) << temporary;
       EXPECT_EQ(Names().size(), 3u);
     } else {

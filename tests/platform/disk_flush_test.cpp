@@ -32,6 +32,15 @@ TEST(FlushFileSystems, FlushesEveryFileSystemOfTheResults) {
   EXPECT_TRUE(FlushFileSystems({}).empty());
 }
 
+// A result removed after it was written leaves nothing to flush; the other results
+// of its folder are still flushed.
+TEST(FlushFileSystems, ResultRemovedSinceIsNoFailure) {
+  TempTree tree;
+  const std::vector<std::string> results{tree.File("out/gone.txt", "1"), tree.File("out/kept.txt", "2")};
+  std::filesystem::remove(results[0]);
+  EXPECT_TRUE(FlushFileSystems(results).empty());
+}
+
 // A folder of results that can't be reached any more is a failure, named once.
 TEST(FlushFileSystems, Unprivileged_ReportsAFolderItCantReach) {
   if (testing::RunningAsRoot()) GTEST_SKIP() << testing::kNeedsUnprivilegedUser;
