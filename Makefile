@@ -1,10 +1,11 @@
 # The front door: make run | make test | make build | make package | make bench
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+LIBXML2_LATEST_BUILD ?= build-libxml2-latest
 WINDOWS_BUILD ?= build-windows
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-sanitize windows windows-core test-windows windows-package \
+.PHONY: all deps build test test-sanitize test-libxml2-latest windows windows-core test-windows windows-package \
   test-windows-ui run package bench clean
 
 all: build
@@ -23,12 +24,24 @@ build: deps $(BUILD)/build.ninja
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j2
 	$(MAKE) --no-print-directory test-sanitize
+	$(MAKE) --no-print-directory test-libxml2-latest
 	$(MAKE) --no-print-directory test-windows
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DTESSALINE_CORE_ONLY=ON -DTESSALINE_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j2
+
+# The core's tests again, linked against the newest libxml2 Debian has (unstable's,
+# built once, static, into a cache outside the clone by scripts/build-libxml2), so
+# that the reader is seen to behave the same on it as on the system's 2.9.
+LIBXML2_LATEST_TESTS = conversion_tests platform_tests filelist_tests cli_tests tessaline-convert
+test-libxml2-latest: deps
+	@scripts/build-libxml2
+	cmake -S . -B $(LIBXML2_LATEST_BUILD) -G Ninja -DTESSALINE_CORE_ONLY=ON \
+	  -DTESSALINE_LIBXML2_PREFIX="$$(scripts/build-libxml2 --print-prefix)"
+	cmake --build $(LIBXML2_LATEST_BUILD) --target $(LIBXML2_LATEST_TESTS)
+	ctest --test-dir $(LIBXML2_LATEST_BUILD) --output-on-failure -j2
 
 # The Windows build: tessaline-convert.exe and the core's test programs, cross-built
 # with mingw-w64 against libraries built from Debian's source packages (kept in a
@@ -85,4 +98,4 @@ bench: build
 	bench/run $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(LIBXML2_LATEST_BUILD) $(WINDOWS_BUILD)

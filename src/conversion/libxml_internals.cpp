@@ -1,13 +1,51 @@
 #include "conversion/libxml_internals.h"
 
+#include <cstdio>
+
 namespace tessaline::libxml {
-namespace {
 
 std::string_view Message(const xmlError& error) {
   return error.message == nullptr ? std::string_view{} : std::string_view(error.message);
 }
 
-}  // namespace
+bool EndsCdataSection(xmlParserCtxtPtr ctxt, const xmlChar* value, int size) {
+  const xmlParserInputPtr input = ctxt->input;
+  if (size == 0 || input == nullptr || value < input->base || value >= input->end) return true;
+  const xmlChar* after = value + size;
+  return after + 3 <= input->end && after[0] == ']' && after[1] == ']' && after[2] == '>';
+}
+
+bool StoppedWithoutError(xmlParserCtxtPtr ctxt) {
+#if TESSALINE_LIBXML_ACCESSORS
+  return xmlCtxtIsStopped(ctxt) != 0;
+#else
+  return ctxt->instate == XML_PARSER_EOF;
+#endif
+}
+
+const xmlChar* InputEncoding(xmlParserCtxtPtr ctxt) {
+#if TESSALINE_LIBXML_ACCESSORS
+  return xmlCtxtGetDeclaredEncoding(ctxt);
+#else
+  if (ctxt->encoding != nullptr) return ctxt->encoding;
+  return ctxt->input != nullptr ? ctxt->input->encoding : nullptr;
+#endif
+}
+
+bool FoundFault(xmlParserCtxtPtr ctxt) {
+#if TESSALINE_LIBXML_ACCESSORS
+  return (xmlCtxtGetStatus(ctxt) & (XML_STATUS_NOT_WELL_FORMED | XML_STATUS_NOT_NS_WELL_FORMED)) != 0;
+#else
+  return ctxt->wellFormed == 0 || ctxt->nsWellFormed == 0;
+#endif
+}
+
+void StopAsMalformed(xmlParserCtxtPtr ctxt) {
+#if !TESSALINE_LIBXML_ACCESSORS
+  ctxt->wellFormed = 0;
+#endif
+  xmlStopParser(ctxt);
+}
 
 bool RefusesDocument(const xmlError& error) {
   if (error.level == XML_ERR_FATAL) return true;
@@ -24,8 +62,20 @@ std::string_view EntityName(const xmlError& error) {
   return error.str1 == nullptr ? std::string_view{} : std::string_view(error.str1);
 }
 
-bool IsHugeInput(const xmlError& error) {
-  return error.code == XML_ERR_INTERNAL_ERROR && Message(error).find("Huge input lookup") != std::string_view::npos;
+ErrorKind Classify(const xmlError& error) {
+  switch (error.code) {
+    case XML_ERR_DOCUMENT_END:
+      return ErrorKind::DocumentEnd;
+    case XML_ERR_DOCUMENT_EMPTY:
+      return ErrorKind::DocumentEmpty;
+    case XML_ERR_ENTITY_LOOP:
+      return ErrorKind::EntityLoop;
+    case XML_ERR_INTERNAL_ERROR:
+      return Message(error).find("Huge input lookup") != std::string_view::npos ? ErrorKind::HugeInput
+                                                                                 : ErrorKind::Internal;
+    default:
+      return ErrorKind::Other;
+  }
 }
 
 std::string Utf8ErrorBytes(const xmlError& error) {

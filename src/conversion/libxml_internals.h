@@ -1,10 +1,42 @@
 // Everything the reader takes from libxml2 beyond its documented SAX interface: fields
 // of the parser context and of its input, the way errors are classed, and the wording
-// of a few messages. Each item says what it relies on. They were checked against the
-// 2.9 series (Debian 12 ships 2.9.14); any other series stops the build below, so that
-// a new release is looked at here, item by item, instead of failing quietly elsewhere.
-// (2.12, for one, passes the error callback a const error and hides the context's
-// fields behind functions.)
+// of a few messages. Each item says what it relies on, and the release series from
+// 2.9 to 2.15 are told apart here and nowhere else, so that the reader behaves the same
+// on each of them. Built and tested here: 2.9.14 (Debian 12) and 2.15
+// (scripts/build-libxml2); the series between were checked against their release notes
+// and headers.
+//
+// Which items take another form, by series:
+//
+//   item                         2.9 - 2.11         2.12 - 2.13        2.14               2.15
+//   Error (callback's error)     xmlError*          const xmlError*    const              const
+//   PrivateData / Set...         _private field     field              xmlCtxtGet/Set-    accessor
+//                                                                      Private
+//   IsXmlPrefix                  the string "xml" in every series (str_xml is deprecated from 2.14)
+//   InDocumentType               inSubset field     field              field              xmlCtxtIsIn-
+//                                                                                         Subset
+//   CurrentPosition              input->line/col    input->line/col    input->line/col    xmlCtxtGet-
+//                                                                                         InputPosition
+//   EndsCdataSection             pieces end where   same               one call per       same
+//                                "]]>" follows                         section (no merge)
+//   StoppedWithoutError          instate == EOF     instate == EOF     xmlCtxtIsStopped   same
+//   InputEncoding                ctxt->encoding,    same               xmlCtxtGetDeclar-  same
+//                                else input's                          edEncoding
+//   FoundFault                   wellFormed,        same               xmlCtxtGetStatus   same
+//                                nsWellFormed
+//   StopAsMalformed              wellFormed = 0     same               xmlStopParser      same
+//                                + xmlStopParser                       alone marks it
+//   Utf8ErrorBytes               the message's      the message's      from the input:    same
+//                                "Bytes: 0x.."      (2.12: also        message is "Invalid
+//                                                   "Bytes:")          bytes in character
+//                                                                      encoding", no bytes
+//   IsHugeInput                  INTERNAL_ERROR     same               RESOURCE_LIMIT     same
+//                                "Huge input lookup"                   ("... too long", "huge")
+//   IsUndeclaredEntity           WAR_UNDECLARED_ENTITY at level error, str1 the name: all series
+//   ErrorPosition                line, int2: all series
+//
+// A later release builds with a warning: it was not tried, and each item above is to be
+// looked at again when it is.
 #pragma once
 
 #include <libxml/parser.h>
@@ -14,25 +46,48 @@
 #include <string>
 #include <string_view>
 
-#if LIBXML_VERSION < 20900 || LIBXML_VERSION >= 21000
-#error "libxml2 " LIBXML_DOTTED_VERSION " is not a 2.9 release: check each item of libxml_internals.h against it, then widen this range"
+#if LIBXML_VERSION < 20900
+#error "libxml2 " LIBXML_DOTTED_VERSION " is older than 2.9, the oldest release this reader supports"
+#elif LIBXML_VERSION >= 21600
+#warning "libxml2 releases after 2.15 are untested: check each item of libxml_internals.h against this one"
 #endif
+
+// The series that changed an item, by their first release.
+#define TESSALINE_LIBXML_CONST_ERROR (LIBXML_VERSION >= 21200)
+#define TESSALINE_LIBXML_ACCESSORS (LIBXML_VERSION >= 21400)
+#define TESSALINE_LIBXML_POSITION_ACCESSORS (LIBXML_VERSION >= 21500)
 
 namespace tessaline::libxml {
 
-// The structured error callback's error: not const before 2.12.
+// The structured error callback's error: const from 2.12.
+#if TESSALINE_LIBXML_CONST_ERROR
+using Error = const xmlError*;
+#else
 using Error = xmlErrorPtr;
+#endif
 
 // The reader's own state rides in the context's _private field, which the library
 // leaves to the application; an entity's content is parsed in a context of its own
-// that carries the same pointer.
-inline void* PrivateData(xmlParserCtxtPtr ctxt) { return ctxt->_private; }
-inline void SetPrivateData(xmlParserCtxtPtr ctxt, void* data) { ctxt->_private = data; }
+// that carries the same pointer (up to 2.11; later series parse entities in the
+// document's own context).
+inline void* PrivateData(xmlParserCtxtPtr ctxt) {
+#if TESSALINE_LIBXML_ACCESSORS
+  return xmlCtxtGetPrivate(ctxt);
+#else
+  return ctxt->_private;
+#endif
+}
+inline void SetPrivateData(xmlParserCtxtPtr ctxt, void* data) {
+#if TESSALINE_LIBXML_ACCESSORS
+  xmlCtxtSetPrivate(ctxt, data);
+#else
+  ctxt->_private = data;
+#endif
+}
 
-// Names in the parser's dictionary are interned, and the context keeps the "xml"
-// prefix at hand (str_xml): a prefix is "xml" when it is that very pointer.
-inline bool IsXmlPrefix(xmlParserCtxtPtr ctxt, const xmlChar* prefix) {
-  return prefix != nullptr && prefix == ctxt->str_xml;
+// A prefix is "xml" (bound to the XML namespace by definition, so never declared).
+inline bool IsXmlPrefix(const xmlChar* prefix) {
+  return prefix != nullptr && prefix[0] == 'x' && prefix[1] == 'm' && prefix[2] == 'l' && prefix[3] == 0;
 }
 
 // Without entity substitution (never asked for: it would load external entities),
@@ -44,21 +99,36 @@ inline bool IsXmlPrefix(xmlParserCtxtPtr ctxt, const xmlChar* prefix) {
 inline bool AttributeValueHasReferences(std::string_view value) { return value.find('&') != std::string_view::npos; }
 
 // The document stub of the SAX2 handlers (myDoc) holds the entities that the document
-// type declares.
+// type declares. (xmlCtxtGetDocument of 2.14 hands the document over and clears the
+// field, so the field it is, in every series.)
 inline xmlDocPtr Declarations(xmlParserCtxtPtr ctxt) { return ctxt->myDoc; }
 
-// inSubset is non-zero while the document type declaration is read.
-inline bool InDocumentType(xmlParserCtxtPtr ctxt) { return ctxt->inSubset != 0; }
+// Non-zero while the document type declaration is read.
+inline bool InDocumentType(xmlParserCtxtPtr ctxt) {
+#if TESSALINE_LIBXML_POSITION_ACCESSORS
+  return xmlCtxtIsInSubset(ctxt) != 0;
+#else
+  return ctxt->inSubset != 0;
+#endif
+}
 
 struct Position {
   long line = 0;
   long column = 0;
 };
 
-// Where the context reads now (its input's line and col fields).
+// Where the context reads now (its innermost input's line and column).
 inline Position CurrentPosition(xmlParserCtxtPtr ctxt) {
-  if (ctxt == nullptr || ctxt->input == nullptr) return {};
+  if (ctxt == nullptr) return {};
+#if TESSALINE_LIBXML_POSITION_ACCESSORS
+  int line = 0;
+  int column = 0;
+  if (xmlCtxtGetInputPosition(ctxt, -1, nullptr, &line, &column, nullptr) != 0) return {};
+  return {line, column};
+#else
+  if (ctxt->input == nullptr) return {};
   return {ctxt->input->line, ctxt->input->col};
+#endif
 }
 
 // Where an error stands: the column travels in int2.
@@ -67,35 +137,35 @@ inline Position ErrorPosition(const xmlError& error) { return {error.line, error
 // The context an error was found in (null for errors without one).
 inline xmlParserCtxtPtr ErrorContext(const xmlError& error) { return static_cast<xmlParserCtxtPtr>(error.ctxt); }
 
-// The push parser hands a CDATA section over in pieces straight from its input buffer
-// (input->base to input->end, already in UTF-8); the section's last piece is the one
-// that "]]>" follows there. A piece from anywhere else (an entity's replacement text,
-// the empty string of an empty section) is whole.
-inline bool EndsCdataSection(xmlParserCtxtPtr ctxt, const xmlChar* value, int size) {
-  const xmlParserInputPtr input = ctxt->input;
-  if (size == 0 || input == nullptr || value < input->base || value >= input->end) return true;
-  const xmlChar* after = value + size;
-  return after + 3 <= input->end && after[0] == ']' && after[1] == ']' && after[2] == '>';
-}
+// Whether a piece of a CDATA section is its last one. Up to 2.13 the push parser hands
+// a section over in pieces straight from its input buffer (input->base to input->end,
+// already in UTF-8); the last piece is the one that "]]>" follows there. A piece from
+// anywhere else (an entity's replacement text, the empty string of an empty section)
+// is whole. From 2.14 each section comes in one call.
+bool EndsCdataSection(xmlParserCtxtPtr ctxt, const xmlChar* value, int size);
 
-// Bytes the input's encoding can't decode stop the push parser without an error of
-// its own: it only sets its state (instate) to the end.
-inline bool StoppedWithoutError(xmlParserCtxtPtr ctxt) { return ctxt->instate == XML_PARSER_EOF; }
+// Bytes the input's encoding can't decode stop the push parser. Up to 2.11 without an
+// error of its own: it only sets its state (instate) to the end.
+bool StoppedWithoutError(xmlParserCtxtPtr ctxt);
 
-// The encoding the document declared or the parser detected.
-inline const xmlChar* InputEncoding(xmlParserCtxtPtr ctxt) {
-  if (ctxt->encoding != nullptr) return ctxt->encoding;
-  return ctxt->input != nullptr ? ctxt->input->encoding : nullptr;
-}
+// The encoding the document declared or the parser detected (null when neither).
+const xmlChar* InputEncoding(xmlParserCtxtPtr ctxt);
 
 // The flags the parser clears at a well-formedness or namespace error.
-inline bool FoundFault(xmlParserCtxtPtr ctxt) { return ctxt->wellFormed == 0 || ctxt->nsWellFormed == 0; }
+bool FoundFault(xmlParserCtxtPtr ctxt);
 
 // Stops a context for good, as after a well-formedness error, so that it looks up no
 // entity any more.
-inline void StopAsMalformed(xmlParserCtxtPtr ctxt) {
-  ctxt->wellFormed = 0;
-  xmlStopParser(ctxt);
+void StopAsMalformed(xmlParserCtxtPtr ctxt);
+
+// Sets the function that takes the library's unstructured messages for threads yet to
+// start; each reader sets it for its own thread too (xmlSetGenericErrorFunc). From 2.13
+// there is no default for new threads any more (the ThrDef functions are deprecated),
+// and the per-thread setting is the only one.
+inline void SetDefaultGenericErrorFunc([[maybe_unused]] xmlGenericErrorFunc function) {
+#if LIBXML_VERSION < 21300
+  xmlThrDefSetGenericErrorFunc(nullptr, function);
+#endif
 }
 
 // Frees a push parser's context and the document stub its SAX2 handlers keep the
@@ -119,11 +189,30 @@ bool RefusesDocument(const xmlError& error);
 bool IsUndeclaredEntity(const xmlError& error);
 std::string_view EntityName(const xmlError& error);
 
-// Errors known by their message only, as the library gives them no code of their own.
-// A value, comment or declaration longer than the library's limit ("Huge input lookup").
-bool IsHugeInput(const xmlError& error);
-// The byte values of a UTF-8 decoding error ("... Bytes: 0xC3 0x28 ..."), empty when
-// the message is not that one.
+// The kinds of error the reader words its own way.
+enum class ErrorKind {
+  Other,
+  // The push parser's "Extra content at the end of the document", which it also says
+  // of a document that simply stops.
+  DocumentEnd,
+  // "Document is empty", which the push parser also says of any document that doesn't
+  // start with markup.
+  DocumentEmpty,
+  // A loop of entity references, or more expansion than the library allows.
+  EntityLoop,
+  // A value, comment or declaration longer than the library's limit.
+  HugeInput,
+  // An internal error, as the library calls a file that ends in the middle of a
+  // character.
+  Internal,
+};
+ErrorKind Classify(const xmlError& error);
+
+// The byte values of a UTF-8 decoding error, as "0xC3 0x28 0x3C 0x2F"; empty when the
+// error is not that one.
 std::string Utf8ErrorBytes(const xmlError& error);
+
+// The library's message as it stands (with its line ends), or an empty one.
+std::string_view Message(const xmlError& error);
 
 }  // namespace tessaline::libxml

@@ -61,7 +61,7 @@ void InitialiseLibrary() {
     xmlInitParser();
     // Every error reaches us through the parser context; the library's own printing to
     // standard error would only add stray lines to the command-line tool's report.
-    xmlThrDefSetGenericErrorFunc(nullptr, IgnoreGenericError);
+    libxml::SetDefaultGenericErrorFunc(IgnoreGenericError);
     xmlSetExternalEntityLoader(RefuseExternalEntity);
     RegisterCodePageEncodings();
   });
@@ -200,7 +200,7 @@ struct ReaderState {
     // Five pointers per attribute: local name, prefix, URI, value, end of value.
     for (int i = 0; i < attributeCount; ++i) {
       const xmlChar** attribute = attributes + 5 * i;
-      if (libxml::IsXmlPrefix(ctxt, attribute[1]) && View(attribute[0]) == "space") {
+      if (libxml::IsXmlPrefix(attribute[1]) && View(attribute[0]) == "space") {
         const std::string_view value(reinterpret_cast<const char*>(attribute[3]),
                                      static_cast<std::size_t>(attribute[4] - attribute[3]));
         if (value == "preserve") space = SpaceRule::Preserve;
@@ -280,10 +280,11 @@ struct ReaderState {
     // Other validity errors and warnings never refuse a document.
     if (undeclared ? !unreadDeclarations : !libxml::RefusesDocument(*e)) return;
     std::string reason = CleanMessage(e->message);
+    const libxml::ErrorKind kind = libxml::Classify(*e);
     if (undeclared) {
       reason = "Entity '" + std::string(libxml::EntityName(*e)) +
                "' not defined in the document; its external declarations are not loaded";
-    } else if (e->code == XML_ERR_DOCUMENT_END && finishing) {
+    } else if (kind == libxml::ErrorKind::DocumentEnd && finishing) {
       // The push parser calls a document that simply stops "extra content".
       if (depth > 0) {
         reason = "Premature end of data: element '" + JoinName(names[depth]) + "' is not closed";
@@ -293,15 +294,15 @@ struct ReaderState {
       }
     } else if (const std::string bytes = libxml::Utf8ErrorBytes(*e); !bytes.empty()) {
       reason = "Input is not proper UTF-8 and declares no other encoding (bytes " + bytes + ")";
-    } else if (e->code == XML_ERR_ENTITY_LOOP) {
+    } else if (kind == libxml::ErrorKind::EntityLoop) {
       reason = "Detected an entity reference loop or an excessive entity expansion";
-    } else if (e->code == XML_ERR_DOCUMENT_EMPTY && sawNonBlankInput) {
+    } else if (kind == libxml::ErrorKind::DocumentEmpty && sawNonBlankInput) {
       // The push parser says so of any document that doesn't start with markup.
       reason = "Start tag expected, '<' not found";
-    } else if (libxml::IsHugeInput(*e)) {
+    } else if (kind == libxml::ErrorKind::HugeInput) {
       reason = "Excessive size: one value, comment, CDATA section or declaration is longer than the "
                "parser's limit of 10,000,000 bytes";
-    } else if (e->code == XML_ERR_INTERNAL_ERROR && finishing && depth > 0) {
+    } else if (kind == libxml::ErrorKind::Internal && finishing && depth > 0) {
       // A file that ends in the middle of a character.
       reason = "Premature end of data: element '" + JoinName(names[depth]) + "' is not closed";
     }
