@@ -54,25 +54,96 @@ bool RefusesDocument(const xmlError& error) {
 
 // A parameter entity that is not declared is reported the same way, as a warning.
 bool IsUndeclaredEntity(const xmlError& error) {
-  return error.code == XML_WAR_UNDECLARED_ENTITY && error.level == XML_ERR_ERROR &&
-         error.domain == XML_FROM_PARSER;
+  if (error.code != XML_WAR_UNDECLARED_ENTITY || error.domain != XML_FROM_PARSER) return false;
+#if TESSALINE_LIBXML_UNDECLARED_WARNING
+  // From 2.13 a plain warning when no external declarations are loaded.
+  return error.level == XML_ERR_ERROR || error.level == XML_ERR_WARNING;
+#else
+  return error.level == XML_ERR_ERROR;
+#endif
 }
 
 std::string_view EntityName(const xmlError& error) {
   return error.str1 == nullptr ? std::string_view{} : std::string_view(error.str1);
 }
 
+namespace {
+
+bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+// A UTF-8 sequence that is not one: a stray continuation byte, a lead byte without its
+// continuation bytes, an overlong form, a surrogate or a value past U+10FFFF.
+bool BadUtf8At(const xmlChar* at, std::size_t available) {
+  if (available == 0 || at[0] < 0x80) return false;
+  const unsigned c = at[0];
+  const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+  if (length == 0 || c > 0xF4) return true;
+  for (std::size_t k = 1; k < length; ++k) {
+    if (k >= available) return false;  // cut off by the end of the buffer, not bad yet
+    if ((at[k] & 0xC0) != 0x80) return true;
+  }
+  if (c == 0xE0 && at[1] < 0xA0) return true;
+  if (c == 0xED && at[1] >= 0xA0) return true;
+  if (c == 0xF0 && at[1] < 0x90) return true;
+  if (c == 0xF4 && at[1] >= 0x90) return true;
+  return false;
+}
+
+std::string ByteList(const xmlChar* at, std::size_t count) {
+  std::string text;
+  for (std::size_t k = 0; k < count; ++k) {
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "%s0x%02X", k == 0 ? "" : " ", static_cast<unsigned>(at[k]));
+    text += byte;
+  }
+  return text;
+}
+
+}  // namespace
+
 ErrorKind Classify(const xmlError& error) {
+  const std::string_view message = Message(error);
   switch (error.code) {
     case XML_ERR_DOCUMENT_END:
       return ErrorKind::DocumentEnd;
     case XML_ERR_DOCUMENT_EMPTY:
+#if TESSALINE_LIBXML_END_CHECKS
+      // From 2.12 the end of the input names what is missing itself; a document without
+      // its root element is "empty" there, where before it was "extra content".
+      if (error.level == XML_ERR_FATAL && StartsWith(message, "Start tag expected") &&
+          message.find('\n') != std::string_view::npos) {
+        return ErrorKind::DocumentEnd;
+      }
+#endif
       return ErrorKind::DocumentEmpty;
+#if TESSALINE_LIBXML_END_CHECKS
+    case XML_ERR_TAG_NOT_FINISHED:
+      // "Premature end of data in tag NAME line N", from the end of the input.
+      return StartsWith(message, "Premature end of data") ? ErrorKind::DocumentEnd : ErrorKind::Other;
+#endif
     case XML_ERR_ENTITY_LOOP:
       return ErrorKind::EntityLoop;
     case XML_ERR_INTERNAL_ERROR:
-      return Message(error).find("Huge input lookup") != std::string_view::npos ? ErrorKind::HugeInput
-                                                                                 : ErrorKind::Internal;
+      return message.find("Huge input lookup") != std::string_view::npos ? ErrorKind::HugeInput
+                                                                         : ErrorKind::TruncatedCharacter;
+#if TESSALINE_LIBXML_RESOURCE_LIMIT
+    case XML_ERR_RESOURCE_LIMIT:
+      // From 2.11 the entity guard and every length limit report one code.
+      return message.find("amplification") != std::string_view::npos ? ErrorKind::EntityLoop
+                                                                      : ErrorKind::HugeInput;
+#endif
+#if TESSALINE_LIBXML_END_CHECKS
+    case XML_ERR_INVALID_CHAR:
+      // A file that ends inside a character.
+      if (StartsWith(message, "Incomplete UTF-8 sequence") || StartsWith(message, "Truncated multi-byte")) {
+        return ErrorKind::TruncatedCharacter;
+      }
+      return ErrorKind::Other;
+    case XML_ERR_INVALID_ENCODING:
+      // Bytes that the input's encoding can't decode: an error of its own from 2.12
+      // (before, the parser just stopped). Bad UTF-8 is told apart by Utf8ErrorBytes.
+      return Utf8ErrorBytes(error).empty() ? ErrorKind::Undecodable : ErrorKind::Other;
+#endif
     default:
       return ErrorKind::Other;
   }
@@ -81,10 +152,35 @@ ErrorKind Classify(const xmlError& error) {
 std::string Utf8ErrorBytes(const xmlError& error) {
   if (error.code != XML_ERR_INVALID_CHAR && error.code != XML_ERR_INVALID_ENCODING) return {};
   const std::string_view message = Message(error);
+#if TESSALINE_LIBXML_END_CHECKS
+  // "Invalid bytes in character encoding", for any encoding: the bytes are those the
+  // input stands at, when they are not UTF-8 (a decoder's output always is).
+  if (error.code == XML_ERR_INVALID_ENCODING) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(error.ctxt);
+    if (ctxt == nullptr) return {};
+    const xmlChar* at = nullptr;
+    std::size_t available = 0;
+#if TESSALINE_LIBXML_POSITION_ACCESSORS
+    const xmlChar* start = nullptr;
+    int size = 4;
+    int offset = 0;
+    if (xmlCtxtGetInputWindow(ctxt, -1, &start, &size, &offset) != 0 || start == nullptr) return {};
+    at = start + offset;
+    available = static_cast<std::size_t>(size - offset);
+#else
+    if (ctxt->input == nullptr || ctxt->input->cur == nullptr) return {};
+    at = ctxt->input->cur;
+    available = static_cast<std::size_t>(ctxt->input->end - at);
+#endif
+    if (!BadUtf8At(at, available)) return {};
+    return ByteList(at, available < 4 ? available : 4);
+  }
+#endif
+  // "Input is not proper UTF-8, indicate encoding ! Bytes: 0xC3 0x28 0x3C 0x2F".
   constexpr std::string_view kStart = "Input is not proper UTF-8";
   constexpr std::string_view kBytes = "Bytes:";
   const std::size_t at = message.find(kBytes);
-  if (message.substr(0, kStart.size()) != kStart || at == std::string_view::npos) return {};
+  if (!StartsWith(message, kStart) || at == std::string_view::npos) return {};
   std::string_view bytes = message.substr(at + kBytes.size());
   while (!bytes.empty() && (bytes.front() == ' ' || bytes.front() == '\n')) bytes.remove_prefix(1);
   while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\n')) bytes.remove_suffix(1);

@@ -53,7 +53,10 @@
 #endif
 
 // The series that changed an item, by their first release.
+#define TESSALINE_LIBXML_RESOURCE_LIMIT (LIBXML_VERSION >= 21100)
 #define TESSALINE_LIBXML_CONST_ERROR (LIBXML_VERSION >= 21200)
+#define TESSALINE_LIBXML_END_CHECKS (LIBXML_VERSION >= 21200)
+#define TESSALINE_LIBXML_UNDECLARED_WARNING (LIBXML_VERSION >= 21300)
 #define TESSALINE_LIBXML_ACCESSORS (LIBXML_VERSION >= 21400)
 #define TESSALINE_LIBXML_POSITION_ACCESSORS (LIBXML_VERSION >= 21500)
 
@@ -117,17 +120,31 @@ struct Position {
   long column = 0;
 };
 
-// Where the context reads now (its innermost input's line and column).
+// Where the context reads now in the document itself (its outermost input's line and
+// column: an entity's replacement text, read as an input of its own, has its own).
 inline Position CurrentPosition(xmlParserCtxtPtr ctxt) {
   if (ctxt == nullptr) return {};
 #if TESSALINE_LIBXML_POSITION_ACCESSORS
   int line = 0;
   int column = 0;
-  if (xmlCtxtGetInputPosition(ctxt, -1, nullptr, &line, &column, nullptr) != 0) return {};
+  if (xmlCtxtGetInputPosition(ctxt, 0, nullptr, &line, &column, nullptr) != 0) return {};
   return {line, column};
 #else
-  if (ctxt->input == nullptr) return {};
-  return {ctxt->input->line, ctxt->input->col};
+  if (ctxt->inputNr < 1 || ctxt->inputTab == nullptr || ctxt->inputTab[0] == nullptr) return {};
+  return {ctxt->inputTab[0]->line, ctxt->inputTab[0]->col};
+#endif
+}
+
+// Whether the context reads an entity's replacement text in the content now. Up to 2.11
+// that text is parsed in a context of its own; later series push it as an input onto
+// the document's context (as every series does with parameter entities in the
+// document type declaration).
+inline bool InEntityContent(xmlParserCtxtPtr ctxt) {
+  if (InDocumentType(ctxt)) return false;
+#if TESSALINE_LIBXML_POSITION_ACCESSORS
+  return xmlCtxtGetInputPosition(ctxt, 1, nullptr, nullptr, nullptr, nullptr) == 0;
+#else
+  return ctxt->inputNr > 1;
 #endif
 }
 
@@ -202,9 +219,10 @@ enum class ErrorKind {
   EntityLoop,
   // A value, comment or declaration longer than the library's limit.
   HugeInput,
-  // An internal error, as the library calls a file that ends in the middle of a
-  // character.
-  Internal,
+  // A file that ends in the middle of a character (an internal error up to 2.11).
+  TruncatedCharacter,
+  // Bytes the input's encoding can't decode, reported as an error (from 2.12).
+  Undecodable,
 };
 ErrorKind Classify(const xmlError& error);
 

@@ -270,6 +270,13 @@ struct ReaderState {
     return cdataLineEnds;
   }
 
+  std::string UndecodableReason() const {
+    const xmlChar* encoding = libxml::InputEncoding(ctxt);
+    return encoding != nullptr
+               ? "Input is not proper " + std::string(View(encoding)) + ": bytes that encoding can't decode"
+               : std::string("Input holds bytes that its encoding can't decode");
+  }
+
   void ReportLibraryError(const xmlError* e) {
     if (failed || e == nullptr) return;
     // An undeclared entity after a parameter entity reference, or beside an external
@@ -292,6 +299,10 @@ struct ReaderState {
         reason = sawNonBlankInput ? "Premature end of data: the root element is missing or incomplete"
                                   : "Document is empty";
       }
+    } else if (kind == libxml::ErrorKind::Undecodable) {
+      const libxml::Position at = libxml::CurrentPosition(ctxt);
+      Fail(UndecodableReason(), at.line, at.column);
+      return;
     } else if (const std::string bytes = libxml::Utf8ErrorBytes(*e); !bytes.empty()) {
       reason = "Input is not proper UTF-8 and declares no other encoding (bytes " + bytes + ")";
     } else if (kind == libxml::ErrorKind::EntityLoop) {
@@ -302,12 +313,12 @@ struct ReaderState {
     } else if (kind == libxml::ErrorKind::HugeInput) {
       reason = "Excessive size: one value, comment, CDATA section or declaration is longer than the "
                "parser's limit of 10,000,000 bytes";
-    } else if (kind == libxml::ErrorKind::Internal && finishing && depth > 0) {
+    } else if (kind == libxml::ErrorKind::TruncatedCharacter && finishing && depth > 0) {
       // A file that ends in the middle of a character.
       reason = "Premature end of data: element '" + JoinName(names[depth]) + "' is not closed";
     }
     const xmlParserCtxtPtr from = libxml::ErrorContext(*e);
-    if (from != nullptr && from != ctxt) {
+    if ((from != nullptr && from != ctxt) || (from == ctxt && libxml::InEntityContent(ctxt))) {
       FailHere(std::move(reason));
     } else {
       const libxml::Position at = libxml::ErrorPosition(*e);
@@ -557,12 +568,8 @@ void ReaderState::Chunk(const char* data, int size, bool terminate) {
   const int code = xmlParseChunk(ctxt, data, size, terminate ? 1 : 0);
   if (failed) return;
   if (code == XML_ERR_INVALID_ENCODING || (!terminate && libxml::StoppedWithoutError(ctxt))) {
-    const xmlChar* encoding = libxml::InputEncoding(ctxt);
     const libxml::Position at = libxml::CurrentPosition(ctxt);
-    Fail(encoding != nullptr
-             ? "Input is not proper " + std::string(View(encoding)) + ": bytes that encoding can't decode"
-             : std::string("Input holds bytes that its encoding can't decode"),
-         at.line, at.column);
+    Fail(UndecodableReason(), at.line, at.column);
   }
 }
 
