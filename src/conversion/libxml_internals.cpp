@@ -158,20 +158,11 @@ std::string Utf8ErrorBytes(const xmlError& error) {
   if (error.code == XML_ERR_INVALID_ENCODING) {
     auto* ctxt = static_cast<xmlParserCtxtPtr>(error.ctxt);
     if (ctxt == nullptr) return {};
-    const xmlChar* at = nullptr;
-    std::size_t available = 0;
-#if TESSALINE_LIBXML_POSITION_ACCESSORS
-    const xmlChar* start = nullptr;
-    int size = 4;
-    int offset = 0;
-    if (xmlCtxtGetInputWindow(ctxt, -1, &start, &size, &offset) != 0 || start == nullptr) return {};
-    at = start + offset;
-    available = static_cast<std::size_t>(size - offset);
-#else
+    // The input's cur and end: 2.15's xmlCtxtGetInputWindow stops before bytes that
+    // are not UTF-8, so it can't show them.
     if (ctxt->input == nullptr || ctxt->input->cur == nullptr) return {};
-    at = ctxt->input->cur;
-    available = static_cast<std::size_t>(ctxt->input->end - at);
-#endif
+    const xmlChar* at = ctxt->input->cur;
+    const auto available = static_cast<std::size_t>(ctxt->input->end - at);
     if (!BadUtf8At(at, available)) return {};
     return ByteList(at, available < 4 ? available : 4);
   }

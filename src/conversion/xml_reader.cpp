@@ -108,6 +108,8 @@ struct ReaderState {
 
   bool failed = false;
   bool finishing = false;
+  // The parser found bytes that the input's encoding can't decode.
+  bool undecodable = false;
   ParseError error;
   std::size_t bytesFed = 0;
   bool sawNonBlankInput = false;
@@ -300,8 +302,9 @@ struct ReaderState {
                                   : "Document is empty";
       }
     } else if (kind == libxml::ErrorKind::Undecodable) {
-      const libxml::Position at = libxml::CurrentPosition(ctxt);
-      Fail(UndecodableReason(), at.line, at.column);
+      // Told once the chunk is parsed, as when the parser stops without an error: the
+      // declared encoding is known only then if the bytes follow the declaration.
+      undecodable = true;
       return;
     } else if (const std::string bytes = libxml::Utf8ErrorBytes(*e); !bytes.empty()) {
       reason = "Input is not proper UTF-8 and declares no other encoding (bytes " + bytes + ")";
@@ -567,7 +570,7 @@ void ReaderState::Parse(const char* data, std::size_t size) {
 void ReaderState::Chunk(const char* data, int size, bool terminate) {
   const int code = xmlParseChunk(ctxt, data, size, terminate ? 1 : 0);
   if (failed) return;
-  if (code == XML_ERR_INVALID_ENCODING || (!terminate && libxml::StoppedWithoutError(ctxt))) {
+  if (undecodable || code == XML_ERR_INVALID_ENCODING || (!terminate && libxml::StoppedWithoutError(ctxt))) {
     const libxml::Position at = libxml::CurrentPosition(ctxt);
     Fail(UndecodableReason(), at.line, at.column);
   }
