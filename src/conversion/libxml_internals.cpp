@@ -25,7 +25,21 @@ bool StoppedWithoutError(xmlParserCtxtPtr ctxt) {
 
 const xmlChar* InputEncoding(xmlParserCtxtPtr ctxt) {
 #if TESSALINE_LIBXML_ACCESSORS
-  return xmlCtxtGetDeclaredEncoding(ctxt);
+  if (const xmlChar* declared = xmlCtxtGetDeclaredEncoding(ctxt)) return declared;
+  // A declared encoding that fails on the bytes already read is not kept as declared,
+  // but its decoder stays on the input. (No accessor gives its name: the fields are
+  // deprecated, and read here alone.) A decoder the parser chose itself from the first
+  // bytes (UTF-16, UCS-4) was never declared, and before 2.14 it went unnamed too.
+  if (ctxt->input == nullptr) return nullptr;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  const xmlParserInputBufferPtr buffer = ctxt->input->buf;
+  const char* name = buffer != nullptr && buffer->encoder != nullptr ? buffer->encoder->name : nullptr;
+#pragma GCC diagnostic pop
+  if (name == nullptr || std::string_view(name).starts_with("UTF-16") || std::string_view(name).starts_with("UCS")) {
+    return nullptr;
+  }
+  return reinterpret_cast<const xmlChar*>(name);
 #else
   if (ctxt->encoding != nullptr) return ctxt->encoding;
   return ctxt->input != nullptr ? ctxt->input->encoding : nullptr;
@@ -129,8 +143,10 @@ ErrorKind Classify(const xmlError& error) {
 #if TESSALINE_LIBXML_RESOURCE_LIMIT
     case XML_ERR_RESOURCE_LIMIT:
       // From 2.11 the entity guard and every length limit report one code.
-      return message.find("amplification") != std::string_view::npos ? ErrorKind::EntityLoop
-                                                                      : ErrorKind::HugeInput;
+      // Element nesting keeps its own message ("Excessive depth in document").
+      if (message.find("amplification") != std::string_view::npos) return ErrorKind::EntityLoop;
+      if (StartsWith(message, "Excessive depth")) return ErrorKind::Other;
+      return ErrorKind::HugeInput;
 #endif
 #if TESSALINE_LIBXML_END_CHECKS
     case XML_ERR_INVALID_CHAR:

@@ -2,6 +2,7 @@
 #include "conversion/xml_reader.h"
 
 #include <gtest/gtest.h>
+#include <libxml/xmlversion.h>
 
 
 #include <algorithm>
@@ -168,7 +169,15 @@ TEST(AttributeShape, ExpansionIsBounded) {
   const ReadOutcome outcome = Read(xml, 1 << 20, true);
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.error.reason, "Detected an entity reference loop or an excessive entity expansion");
-  EXPECT_TRUE(Read(xml, 1 << 20, false).ok) << "without attributes nothing is expanded";
+  // Without attributes the reader expands nothing, but libxml2's own guard, reworked in
+  // 2.11, counts what references in attribute values would add even when it leaves them
+  // in place, and refuses the document with more than five times its size.
+  const ReadOutcome plain = Read(xml, 1 << 20, false);
+  if (LIBXML_VERSION < 21100) {
+    EXPECT_TRUE(plain.ok) << "without attributes nothing is expanded";
+  } else {
+    EXPECT_EQ(plain.error.reason, "Detected an entity reference loop or an excessive entity expansion");
+  }
 }
 
 struct MalformedCase {
