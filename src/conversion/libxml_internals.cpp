@@ -85,6 +85,7 @@ namespace {
 
 bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
+#if TESSALINE_LIBXML_END_CHECKS
 // A UTF-8 sequence that is not one: a stray continuation byte, a lead byte without its
 // continuation bytes, an overlong form, a surrogate or a value past U+10FFFF.
 bool BadUtf8At(const xmlChar* at, std::size_t available) {
@@ -112,6 +113,8 @@ std::string ByteList(const xmlChar* at, std::size_t count) {
   }
   return text;
 }
+
+#endif
 
 }  // namespace
 
