@@ -104,6 +104,23 @@ bool BadUtf8At(const xmlChar* at, std::size_t available) {
   return false;
 }
 
+// The value of a sequence shaped as UTF-8 (lead byte C2 to F7 and its continuation
+// bytes, not overlong) that is a surrogate or past U+10FFFF; 0 for any other bytes.
+unsigned OutOfRangeValue(const xmlChar* at, std::size_t available) {
+  if (available < 3) return 0;
+  const unsigned c = at[0];
+  const std::size_t length = c >= 0xF8 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 0;
+  if (length == 0 || available < length) return 0;
+  unsigned value = c & (length == 4 ? 0x07 : 0x0F);
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((at[k] & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (at[k] & 0x3F);
+  }
+  if (length == 3 && value >= 0xD800 && value <= 0xDFFF) return value;
+  if (length == 4 && value > 0x10FFFF) return value;
+  return 0;
+}
+
 std::string ByteList(const xmlChar* at, std::size_t count) {
   std::string text;
   for (std::size_t k = 0; k < count; ++k) {
@@ -161,11 +178,30 @@ ErrorKind Classify(const xmlError& error) {
     case XML_ERR_INVALID_ENCODING:
       // Bytes that the input's encoding can't decode: an error of its own from 2.12
       // (before, the parser just stopped). Bad UTF-8 is told apart by Utf8ErrorBytes.
-      return Utf8ErrorBytes(error).empty() ? ErrorKind::Undecodable : ErrorKind::Other;
+      if (!Utf8ErrorBytes(error).empty() || !OlderWording(error).empty()) return ErrorKind::Other;
+      return ErrorKind::Undecodable;
 #endif
     default:
       return ErrorKind::Other;
   }
+}
+
+std::string OlderWording([[maybe_unused]] const xmlError& error) {
+#if TESSALINE_LIBXML_END_CHECKS
+  // A surrogate or a value past U+10FFFF written in UTF-8's form: up to 2.11 the
+  // parser decoded it and refused the character; later series call the bytes invalid.
+  if (error.code != XML_ERR_INVALID_ENCODING || error.ctxt == nullptr) return {};
+  const auto* ctxt = static_cast<xmlParserCtxtPtr>(error.ctxt);
+  if (ctxt->input == nullptr || ctxt->input->cur == nullptr) return {};
+  const xmlChar* at = ctxt->input->cur;
+  const unsigned value = OutOfRangeValue(at, static_cast<std::size_t>(ctxt->input->end - at));
+  if (value == 0) return {};
+  char text[64];
+  std::snprintf(text, sizeof text, "Char 0x%X out of allowed range", value);
+  return text;
+#else
+  return {};
+#endif
 }
 
 std::string Utf8ErrorBytes(const xmlError& error) {
@@ -182,7 +218,7 @@ std::string Utf8ErrorBytes(const xmlError& error) {
     if (ctxt->input == nullptr || ctxt->input->cur == nullptr) return {};
     const xmlChar* at = ctxt->input->cur;
     const auto available = static_cast<std::size_t>(ctxt->input->end - at);
-    if (!BadUtf8At(at, available)) return {};
+    if (!BadUtf8At(at, available) || OutOfRangeValue(at, available) != 0) return {};
     return ByteList(at, available < 4 ? available : 4);
   }
 #endif

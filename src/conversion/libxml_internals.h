@@ -226,6 +226,10 @@ enum class ErrorKind {
 };
 ErrorKind Classify(const xmlError& error);
 
+// The text an older series gives an error that a later one words otherwise, where the
+// reader passes the library's text on; empty when the library's own text stands.
+std::string OlderWording(const xmlError& error);
+
 // The byte values of a UTF-8 decoding error, as "0xC3 0x28 0x3C 0x2F"; empty when the
 // error is not that one.
 std::string Utf8ErrorBytes(const xmlError& error);

@@ -289,6 +289,7 @@ struct ReaderState {
     // Other validity errors and warnings never refuse a document.
     if (undeclared ? !unreadDeclarations : !libxml::RefusesDocument(*e)) return;
     std::string reason = CleanMessage(e->message);
+    if (std::string older = libxml::OlderWording(*e); !older.empty()) reason = std::move(older);
     const libxml::ErrorKind kind = libxml::Classify(*e);
     if (undeclared) {
       reason = "Entity '" + std::string(libxml::EntityName(*e)) +
