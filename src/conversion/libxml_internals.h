@@ -148,6 +148,11 @@ inline bool InEntityContent(xmlParserCtxtPtr ctxt) {
 #endif
 }
 
+// At the end of the input, from 2.12, the parser first reads the blanks that follow the
+// last markup (up to 2.11 left waiting for more), so it reports an element left open
+// after them; the reader gives the place before them, as before.
+inline constexpr bool kEndCheckReadsTrailingText = TESSALINE_LIBXML_END_CHECKS;
+
 // Where an error stands: the column travels in int2.
 inline Position ErrorPosition(const xmlError& error) { return {error.line, error.int2}; }
 

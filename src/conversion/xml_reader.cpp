@@ -110,6 +110,12 @@ struct ReaderState {
   bool finishing = false;
   // The parser found bytes that the input's encoding can't decode.
   bool undecodable = false;
+  // The last chunk, which only tells the parser that the input ends, is parsed; where the
+  // parser stood before it.
+  bool terminating = false;
+  libxml::Position beforeEnd;
+  // That chunk gave character data other than blanks.
+  bool trailingText = false;
   ParseError error;
   std::size_t bytesFed = 0;
   bool sawNonBlankInput = false;
@@ -176,6 +182,7 @@ struct ReaderState {
   void Chunk(const char* data, int size, bool terminate);
 
   void Characters(const char* data, std::size_t size) {
+    if (terminating && !std::all_of(data, data + size, IsBlank)) trailingText = true;
     CloseCdata();
     Send([&](auto& to) { to.Characters(std::string_view(data, size)); });
   }
@@ -298,6 +305,10 @@ struct ReaderState {
       // The push parser calls a document that simply stops "extra content".
       if (depth > 0) {
         reason = "Premature end of data: element '" + JoinName(names[depth]) + "' is not closed";
+        if (terminating && !trailingText && libxml::kEndCheckReadsTrailingText) {
+          Fail(std::move(reason), beforeEnd.line, beforeEnd.column);
+          return;
+        }
       } else if (!rootSeen) {
         reason = sawNonBlankInput ? "Premature end of data: the root element is missing or incomplete"
                                   : "Document is empty";
@@ -569,6 +580,10 @@ void ReaderState::Parse(const char* data, std::size_t size) {
 // an error of its own: the library only prints a line and halts, and the document
 // would pass as well-formed with everything after them left out.
 void ReaderState::Chunk(const char* data, int size, bool terminate) {
+  if (terminate) {
+    terminating = true;
+    beforeEnd = libxml::CurrentPosition(ctxt);
+  }
   const int code = xmlParseChunk(ctxt, data, size, terminate ? 1 : 0);
   if (failed) return;
   if (undecodable || code == XML_ERR_INVALID_ENCODING || (!terminate && libxml::StoppedWithoutError(ctxt))) {
