@@ -188,6 +188,10 @@ ErrorKind Classify(const xmlError& error) {
 
 std::string OlderWording([[maybe_unused]] const xmlError& error) {
 #if TESSALINE_LIBXML_END_CHECKS
+  // An entity value that the input ends in: 2.15 formats its message from nothing.
+  if (error.code == XML_ERR_ENTITY_NOT_FINISHED && (error.message == nullptr || Message(error) == "(null)")) {
+    return "EntityValue: \" or ' expected";
+  }
   // A surrogate or a value past U+10FFFF written in UTF-8's form: up to 2.11 the
   // parser decoded it and refused the character; later series call the bytes invalid.
   if (error.code != XML_ERR_INVALID_ENCODING || error.ctxt == nullptr) return {};
