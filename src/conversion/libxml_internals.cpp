@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/utf8.h"
+
 namespace tessaline::libxml {
 
 std::string_view Message(const xmlError& error) {
@@ -13,6 +15,46 @@ bool EndsCdataSection(xmlParserCtxtPtr ctxt, const xmlChar* value, int size) {
   if (size == 0 || input == nullptr || value < input->base || value >= input->end) return true;
   const xmlChar* after = value + size;
   return after + 3 <= input->end && after[0] == ']' && after[1] == ']' && after[2] == '>';
+}
+
+std::string_view ReplacementText(xmlEntityPtr entity, [[maybe_unused]] std::string& scratch) {
+  const std::string_view content = entity->content == nullptr
+                                       ? std::string_view{}
+                                       : std::string_view(reinterpret_cast<const char*>(entity->content));
+#if TESSALINE_LIBXML_RAW_ENTITY_LINE_ENDS
+  if (content.find('\r') == std::string_view::npos || entity->orig == nullptr) return content;
+  const std::string_view literal(reinterpret_cast<const char*>(entity->orig));
+  scratch.clear();
+  for (std::size_t i = 0; i < literal.size(); ++i) {
+    const char c = literal[i];
+    if (c == '\r') {
+      scratch.push_back('\n');
+      if (i + 1 < literal.size() && literal[i + 1] == '\n') ++i;
+      continue;
+    }
+    const std::size_t end = literal.find(';', i);
+    if (c != '&' || i + 2 >= literal.size() || literal[i + 1] != '#' || end == std::string_view::npos) {
+      scratch.push_back(c);
+      continue;
+    }
+    // A character reference, which the parser has checked: its character in UTF-8.
+    const bool hex = literal[i + 2] == 'x';
+    unsigned long code = 0;
+    for (std::size_t k = i + (hex ? 3 : 2); k < end; ++k) {
+      const char d = literal[k];
+      const unsigned digit = d >= '0' && d <= '9'   ? static_cast<unsigned>(d - '0')
+                             : d >= 'a' && d <= 'f' ? static_cast<unsigned>(d - 'a' + 10)
+                                                    : static_cast<unsigned>(d - 'A' + 10);
+      code = code * (hex ? 16 : 10) + digit;
+      if (code > 0x10FFFF) return content;
+    }
+    AppendUtf8(scratch, static_cast<char32_t>(code));
+    i = end;
+  }
+  return scratch;
+#else
+  return content;
+#endif
 }
 
 bool StoppedWithoutError(xmlParserCtxtPtr ctxt) {

@@ -39,6 +39,7 @@
 // looked at again when it is.
 #pragma once
 
+#include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlversion.h>
@@ -57,6 +58,7 @@
 #define TESSALINE_LIBXML_CONST_ERROR (LIBXML_VERSION >= 21200)
 #define TESSALINE_LIBXML_END_CHECKS (LIBXML_VERSION >= 21200)
 #define TESSALINE_LIBXML_UNDECLARED_WARNING (LIBXML_VERSION >= 21300)
+#define TESSALINE_LIBXML_RAW_ENTITY_LINE_ENDS (LIBXML_VERSION >= 21300)
 #define TESSALINE_LIBXML_ACCESSORS (LIBXML_VERSION >= 21400)
 #define TESSALINE_LIBXML_POSITION_ACCESSORS (LIBXML_VERSION >= 21500)
 
@@ -92,6 +94,14 @@ inline void SetPrivateData(xmlParserCtxtPtr ctxt, void* data) {
 inline bool IsXmlPrefix(const xmlChar* prefix) {
   return prefix != nullptr && prefix[0] == 'x' && prefix[1] == 'm' && prefix[2] == 'l' && prefix[3] == 0;
 }
+
+// An internal entity's replacement text as the XML rules make it: line ends read as
+// LF and character references replaced, entity references left as written. Up to 2.12
+// that is its content. From 2.13 the content keeps the literal's line ends as written
+// (a CR LF stays two characters, where a CR LF written as character references must
+// stay two), so the text is made again from the literal as written (orig), with
+// scratch holding it.
+std::string_view ReplacementText(xmlEntityPtr entity, std::string& scratch);
 
 // Without entity substitution (never asked for: it would load external entities),
 // startElementNs reports an attribute's value normalized, but with two kinds of

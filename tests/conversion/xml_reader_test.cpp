@@ -156,6 +156,10 @@ const ShapeCase kAttributeCases[] = {
     {"FromAnEntitysContent", "<!DOCTYPE r [<!ENTITY e \"<b k='&#38;amp;'/>\">]><r>&e;</r>",
      "[r [b [@k \"&\" ] ] ] "},
     {"LiteralCrSequenceStays", "<r a='x&amp;#13;y'/>", "[r [@a \"x&#13;y\" ] ] "},
+    // A line end written in an entity's literal is one character; written as two
+    // character references, two.
+    {"LineEndInAnEntity", "<!DOCTYPE r [<!ENTITY f \"\r\n\"><!ENTITY e \"&#13;&#10;\">]><r a='x&f;y' b='x&e;y'/>",
+     "[r [@a \"x y\" ] [@b \"x  y\" ] ] "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AttributeShape, ::testing::ValuesIn(kAttributeCases),
