@@ -158,10 +158,18 @@ inline bool InEntityContent(xmlParserCtxtPtr ctxt) {
 #endif
 }
 
-// At the end of the input, from 2.12, the parser first reads the blanks that follow the
-// last markup (up to 2.11 left waiting for more), so it reports an element left open
-// after them; the reader gives the place before them, as before.
-inline constexpr bool kEndCheckReadsTrailingText = TESSALINE_LIBXML_END_CHECKS;
+// At the end of the input, from 2.12, the parser reads a last byte of character data
+// that follows the last markup, where up to 2.11 it left a single byte waiting for
+// more; so it reports an element left open (or a document without one) after that
+// byte. The reader gives the place before it, as before.
+inline constexpr bool kEndCheckReadsLastByte = TESSALINE_LIBXML_END_CHECKS;
+
+// The bytes of the document's input that the parser has not read yet.
+inline std::size_t UnreadBytes(xmlParserCtxtPtr ctxt) {
+  if (ctxt->inputNr < 1 || ctxt->inputTab == nullptr || ctxt->inputTab[0] == nullptr) return 0;
+  const xmlParserInputPtr input = ctxt->inputTab[0];
+  return input->cur == nullptr || input->end == nullptr ? 0 : static_cast<std::size_t>(input->end - input->cur);
+}
 
 // Where an error stands: the column travels in int2.
 inline Position ErrorPosition(const xmlError& error) { return {error.line, error.int2}; }

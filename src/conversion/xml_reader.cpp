@@ -114,8 +114,8 @@ struct ReaderState {
   // parser stood before it.
   bool terminating = false;
   libxml::Position beforeEnd;
-  // That chunk gave character data other than blanks.
-  bool trailingText = false;
+  // How many bytes the parser had not read yet then.
+  std::size_t unreadBeforeEnd = 0;
   ParseError error;
   std::size_t bytesFed = 0;
   bool sawNonBlankInput = false;
@@ -182,7 +182,6 @@ struct ReaderState {
   void Chunk(const char* data, int size, bool terminate);
 
   void Characters(const char* data, std::size_t size) {
-    if (terminating && !std::all_of(data, data + size, IsBlank)) trailingText = true;
     CloseCdata();
     Send([&](auto& to) { to.Characters(std::string_view(data, size)); });
   }
@@ -305,13 +304,13 @@ struct ReaderState {
       // The push parser calls a document that simply stops "extra content".
       if (depth > 0) {
         reason = "Premature end of data: element '" + JoinName(names[depth]) + "' is not closed";
-        if (terminating && !trailingText && libxml::kEndCheckReadsTrailingText) {
-          Fail(std::move(reason), beforeEnd.line, beforeEnd.column);
-          return;
-        }
       } else if (!rootSeen) {
         reason = sawNonBlankInput ? "Premature end of data: the root element is missing or incomplete"
                                   : "Document is empty";
+      }
+      if (terminating && unreadBeforeEnd < 2 && libxml::kEndCheckReadsLastByte && (depth > 0 || !rootSeen)) {
+        Fail(std::move(reason), beforeEnd.line, beforeEnd.column);
+        return;
       }
     } else if (kind == libxml::ErrorKind::Undecodable) {
       // Told once the chunk is parsed, as when the parser stops without an error: the
@@ -583,6 +582,7 @@ void ReaderState::Chunk(const char* data, int size, bool terminate) {
   if (terminate) {
     terminating = true;
     beforeEnd = libxml::CurrentPosition(ctxt);
+    unreadBeforeEnd = libxml::UnreadBytes(ctxt);
   }
   const int code = xmlParseChunk(ctxt, data, size, terminate ? 1 : 0);
   if (failed) return;

@@ -222,6 +222,9 @@ const MalformedCase kMalformedCases[] = {
      2, 4},
     {"Truncated", "<r>\n  <a>text</a>\n  <b>", "Premature end of data: element 'b' is not closed", 3, 6},
     {"TruncatedInAttribute", "<r><a href='x", "", 1, 14},
+    // The parser leaves a single last byte after markup unread, but reads two.
+    {"OpenBeforeOneLastByte", "<r>\n<a>x</a>\n", "Premature end of data: element 'r' is not closed", 2, 9},
+    {"OpenBeforeTwoLastBytes", "<r>\n<a>x</a>\n\n", "Premature end of data: element 'r' is not closed", 4, 1},
     {"Empty", "", "Document is empty", 1, 1},
     {"OnlyBlanks", " \n ", "Document is empty", 2, 2},
     {"OnlyProlog", "<?xml version='1.0'?>\n<!-- x -->", "Premature end of data: the root element is missing", 2, 11},
