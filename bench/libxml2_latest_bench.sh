@@ -20,8 +20,9 @@ latest_build() {
 }
 
 section_libxml2_latest() {
-  local file=$CORPUS/records.xml latest version
+  local file=$CORPUS/records.xml latest version system
   latest=$(latest_build)
+  system=$(pkg-config --modversion libxml-2.0 2>/dev/null || echo system)
   version=$(awk -F'"' '/define LIBXML_DOTTED_VERSION/ { print $2 }' \
     "$("$HERE/../scripts/build-libxml2" --print-prefix)/include/libxml2/libxml/xmlversion.h")
   echo
@@ -29,12 +30,12 @@ section_libxml2_latest() {
     "$version" "$(( $(stat -c %s "$file") / 1000000 ))"
   table_head
   measure_side_by_side \
-    "parse floor, system libxml2" "$FLOOR $file" true \
+    "parse floor, libxml2 $system" "$FLOOR $file" true \
     "parse floor, libxml2 $version" "$latest/bench/parse_floor $file" true \
     "tessaline-convert, $version" "$latest/tessaline-convert -q -o $OUT $file" "rm -f $OUT/records.txt" \
-    "tessaline-convert, system" "$CONVERT -q -o $OUT $file" "rm -f $OUT/records.txt"
+    "tessaline-convert, $system" "$CONVERT -q -o $OUT $file" "rm -f $OUT/records.txt"
   rm -f "$OUT/records.txt"
-  printf '  %-40s %6s x\n' "floor $version / system floor" "$(ratio "${WALLS[1]}" "${WALLS[0]}")"
-  printf '  %-40s %6s x\n' "tessaline-convert $version / system floor" "$(ratio "${WALLS[2]}" "${WALLS[0]}")"
-  printf '  %-40s %6s x\n' "tessaline-convert system / system floor" "$(ratio "${WALLS[3]}" "${WALLS[0]}")"
+  printf '  %-42s %6s x\n' "floor $version / floor $system" "$(ratio "${WALLS[1]}" "${WALLS[0]}")"
+  printf '  %-42s %6s x\n' "tessaline-convert $version / floor $system" "$(ratio "${WALLS[2]}" "${WALLS[0]}")"
+  printf '  %-42s %6s x\n' "tessaline-convert $system / floor $system" "$(ratio "${WALLS[3]}" "${WALLS[0]}")"
 }
