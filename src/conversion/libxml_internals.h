@@ -6,34 +6,54 @@
 // (scripts/build-libxml2); the series between were checked against their release notes
 // and headers.
 //
-// Which items take another form, by series:
+// Which items take another form, by series (a blank: as in the column before; 2.10
+// takes every item as 2.9 does):
 //
-//   item                         2.9 - 2.11         2.12 - 2.13        2.14               2.15
-//   Error (callback's error)     xmlError*          const xmlError*    const              const
-//   PrivateData / Set...         _private field     field              xmlCtxtGet/Set-    accessor
-//                                                                      Private
-//   IsXmlPrefix                  the string "xml" in every series (str_xml is deprecated from 2.14)
-//   InDocumentType               inSubset field     field              field              xmlCtxtIsIn-
-//                                                                                         Subset
-//   CurrentPosition              input->line/col    input->line/col    input->line/col    xmlCtxtGet-
-//                                                                                         InputPosition
-//   EndsCdataSection             pieces end where   same               one call per       same
-//                                "]]>" follows                         section (no merge)
-//   StoppedWithoutError          instate == EOF     instate == EOF     xmlCtxtIsStopped   same
-//   InputEncoding                ctxt->encoding,    same               xmlCtxtGetDeclar-  same
-//                                else input's                          edEncoding
-//   FoundFault                   wellFormed,        same               xmlCtxtGetStatus   same
-//                                nsWellFormed
-//   StopAsMalformed              wellFormed = 0     same               xmlStopParser      same
-//                                + xmlStopParser                       alone marks it
-//   Utf8ErrorBytes               the message's      the message's      from the input:    same
-//                                "Bytes: 0x.."      (2.12: also        message is "Invalid
-//                                                   "Bytes:")          bytes in character
-//                                                                      encoding", no bytes
-//   IsHugeInput                  INTERNAL_ERROR     same               RESOURCE_LIMIT     same
-//                                "Huge input lookup"                   ("... too long", "huge")
-//   IsUndeclaredEntity           WAR_UNDECLARED_ENTITY at level error, str1 the name: all series
-//   ErrorPosition                line, int2: all series
+//   item                  2.9, 2.10          2.11             2.12            2.13            2.14             2.15
+//   Error (callback)      xmlError*                           const xmlError*
+//   Private data          _private field                                                      xmlCtxtGet/
+//                                                                                             SetPrivate
+//   InDocumentType        inSubset field                                                                       xmlCtxtIsInSubset
+//   CurrentPosition,      inputTab[0] line,                                                                    xmlCtxtGetInput-
+//   InEntityContent       col; inputNr                                                                         Position
+//   StoppedWithoutError   instate == EOF                                                      xmlCtxtIsStopped
+//   FoundFault            wellFormed,                                                         xmlCtxtGetStatus
+//                         nsWellFormed
+//   StopAsMalformed       wellFormed = 0 and                                                  xmlStopParser
+//                         xmlStopParser                                                       alone
+//   InputEncoding         encoding field,                                                     xmlCtxtGetDecla-
+//                         else the input's                                                    redEncoding, else
+//                                                                                             the decoder's name
+//   SetDefaultGeneric-    xmlThrDefSetGene-                                   (none: ThrDef
+//   ErrorFunc             ricErrorFunc                                        deprecated)
+//   Classify: entity      ENTITY_LOOP        RESOURCE_LIMIT
+//   guard                                    "amplification"
+//   Classify: value too   INTERNAL_ERROR     RESOURCE_LIMIT
+//   long                  "Huge input lookup" (not "Excessive depth")
+//   Classify: end of      DOCUMENT_END                        TAG_NOT_FINISHED,
+//   input                                                     DOCUMENT_EMPTY
+//                                                             "Start tag expected\n"
+//   Classify: file ends   INTERNAL_ERROR                      INVALID_CHAR
+//   inside a character                                        "Incomplete UTF-8..."
+//   Classify: undecod-    none: the parser                    INVALID_ENCODING
+//   able bytes            just stops                          (Undecodable)
+//   Utf8ErrorBytes        the message's                       INVALID_ENCODING, the
+//                         "Bytes: 0x.."                       input's bytes at cur
+//   OlderWording          (none)                              surrogates: "Char 0x..
+//                                                             out of allowed range"
+//   kEndCheckReadsLast-   false                               true
+//   Byte
+//   IsUndeclaredEntity    WAR_UNDECLARED_ENTITY at level                      ... or warning
+//                         error
+//   ReplacementText       entity content                                      made from orig
+//                                                                             when it holds CR
+//
+// The same in every series: IsXmlPrefix (the string, as str_xml is deprecated from
+// 2.14), Declarations (myDoc), ErrorPosition (line, int2), ErrorContext, EndsCdataSection
+// (from 2.14 each section comes whole, from a buffer of its own, which the test already
+// takes as whole), AttributeValueHasReferences, FreeContext, RefusesDocument.
+// The first release of a change is the one whose release notes list it; where they
+// don't (2.11 to 2.13), the change is put at the series that reworked that part.
 //
 // A later release builds with a warning: it was not tried, and each item above is to be
 // looked at again when it is.
