@@ -57,6 +57,29 @@ std::string_view ReplacementText(xmlEntityPtr entity, [[maybe_unused]] std::stri
 #endif
 }
 
+Position UndecodablePosition(xmlParserCtxtPtr ctxt) {
+  Position at = CurrentPosition(ctxt);
+#if TESSALINE_LIBXML_END_CHECKS
+  if (ctxt->inputNr < 1 || ctxt->inputTab == nullptr || ctxt->inputTab[0] == nullptr) return at;
+  const xmlParserInputPtr input = ctxt->inputTab[0];
+  if (input->cur == nullptr || input->end == nullptr || input->end <= input->cur) return at;
+  const std::string_view decoded(reinterpret_cast<const char*>(input->cur),
+                                 static_cast<std::size_t>(input->end - input->cur));
+  const std::size_t markupEnd = decoded.rfind('>');
+  if (markupEnd == std::string_view::npos) return at;
+  // Lines end in LF; a column counts characters (UTF-8 lead bytes).
+  for (const char c : decoded.substr(0, markupEnd + 1)) {
+    if (c == '\n') {
+      ++at.line;
+      at.column = 1;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++at.column;
+    }
+  }
+#endif
+  return at;
+}
+
 bool StoppedWithoutError(xmlParserCtxtPtr ctxt) {
 #if TESSALINE_LIBXML_ACCESSORS
   return xmlCtxtIsStopped(ctxt) != 0;

@@ -184,6 +184,13 @@ inline bool InEntityContent(xmlParserCtxtPtr ctxt) {
 // byte. The reader gives the place before it, as before.
 inline constexpr bool kEndCheckReadsLastByte = TESSALINE_LIBXML_END_CHECKS;
 
+// Where to place bytes that the input's encoding can't decode. Up to 2.11 the parser
+// stopped where it stood: after the last markup decoded before them, as it reads
+// character data only once the next markup is in (and the caller takes its place).
+// From 2.12 the error comes as soon as the decoder meets them, before the parser has
+// read what was decoded, so the place is found the same way in the decoded text.
+Position UndecodablePosition(xmlParserCtxtPtr ctxt);
+
 // The bytes of the document's input that the parser has not read yet.
 inline std::size_t UnreadBytes(xmlParserCtxtPtr ctxt) {
   if (ctxt->inputNr < 1 || ctxt->inputTab == nullptr || ctxt->inputTab[0] == nullptr) return 0;

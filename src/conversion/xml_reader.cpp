@@ -587,7 +587,7 @@ void ReaderState::Chunk(const char* data, int size, bool terminate) {
   const int code = xmlParseChunk(ctxt, data, size, terminate ? 1 : 0);
   if (failed) return;
   if (undecodable || code == XML_ERR_INVALID_ENCODING || (!terminate && libxml::StoppedWithoutError(ctxt))) {
-    const libxml::Position at = libxml::CurrentPosition(ctxt);
+    const libxml::Position at = undecodable ? libxml::UndecodablePosition(ctxt) : libxml::CurrentPosition(ctxt);
     Fail(UndecodableReason(), at.line, at.column);
   }
 }

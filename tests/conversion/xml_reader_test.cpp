@@ -223,6 +223,9 @@ const MalformedCase kMalformedCases[] = {
     {"Truncated", "<r>\n  <a>text</a>\n  <b>", "Premature end of data: element 'b' is not closed", 3, 6},
     {"TruncatedInAttribute", "<r><a href='x", "", 1, 14},
     // The parser leaves a single last byte after markup unread, but reads two.
+    // Placed after the last markup before the bytes.
+    {"UndecodableInDeclaredEncoding", "<?xml version='1.0' encoding='EUC-JP'?>\n<r>\n<a>before</a>\n\x8e\xff\n<b/></r>",
+     "Input is not proper EUC-JP: bytes that encoding can't decode", 3, 14},
     {"OpenBeforeOneLastByte", "<r>\n<a>x</a>\n", "Premature end of data: element 'r' is not closed", 2, 9},
     {"OpenBeforeTwoLastBytes", "<r>\n<a>x</a>\n\n", "Premature end of data: element 'r' is not closed", 4, 1},
     {"Empty", "", "Document is empty", 1, 1},
