@@ -43,6 +43,8 @@
 //                                                             out of allowed range"
 //   kEndCheckReadsLast-   false                               true
 //   Byte
+//   UndecodablePosition   where the parser                    after the last '>'
+//                         stopped                             decoded
 //   IsUndeclaredEntity    WAR_UNDECLARED_ENTITY at level                      ... or warning
 //                         error
 //   ReplacementText       entity content                                      made from orig
@@ -51,7 +53,8 @@
 // The same in every series: IsXmlPrefix (the string, as str_xml is deprecated from
 // 2.14), Declarations (myDoc), ErrorPosition (line, int2), ErrorContext, EndsCdataSection
 // (from 2.14 each section comes whole, from a buffer of its own, which the test already
-// takes as whole), AttributeValueHasReferences, FreeContext, RefusesDocument.
+// takes as whole), AttributeValueHasReferences, FreeContext, RefusesDocument, UnreadBytes
+// (the document input's cur and end).
 // The first release of a change is the one whose release notes list it; where they
 // don't (2.11 to 2.13), the change is put at the series that reworked that part.
 //
