@@ -240,6 +240,8 @@ ErrorKind Classify(const xmlError& error) {
         return ErrorKind::TruncatedCharacter;
       }
       return ErrorKind::Other;
+    case XML_ERR_CDATA_NOT_FINISHED:
+      return ErrorKind::CdataAtEnd;
     case XML_ERR_INVALID_ENCODING:
       // Bytes that the input's encoding can't decode: an error of its own from 2.12
       // (before, the parser just stopped). Bad UTF-8 is told apart by Utf8ErrorBytes.

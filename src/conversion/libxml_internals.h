@@ -45,6 +45,9 @@
 //   Byte
 //   UndecodablePosition   where the parser                    after the last '>'
 //                         stopped                             decoded
+//   Classify: CDATA at    DOCUMENT_END                        CDATA_NOT_FINISHED
+//   the end; Unfinished-  after "<![CDATA["                   before "<![CDATA["
+//   CdataPosition
 //   IsUndeclaredEntity    WAR_UNDECLARED_ENTITY at level                      ... or warning
 //                         error
 //   ReplacementText       entity content                                      made from orig
@@ -276,7 +279,20 @@ enum class ErrorKind {
   TruncatedCharacter,
   // Bytes the input's encoding can't decode, reported as an error (from 2.12).
   Undecodable,
+  // A CDATA section that the input ends in (from 2.12; up to 2.11 the parser waited
+  // for its end after reading "<![CDATA[", and then found the document's end).
+  CdataAtEnd,
 };
+
+// Where a CDATA section that the input ends in is placed: up to 2.11, where the parser
+// stood after reading its opening "<![CDATA["; later series stand before it when the
+// input ends.
+inline Position UnfinishedCdataPosition(Position beforeSection) {
+#if TESSALINE_LIBXML_END_CHECKS
+  beforeSection.column += 9;
+#endif
+  return beforeSection;
+}
 ErrorKind Classify(const xmlError& error);
 
 // The text an older series gives an error that a later one words otherwise, where the

@@ -312,6 +312,10 @@ struct ReaderState {
         Fail(std::move(reason), beforeEnd.line, beforeEnd.column);
         return;
       }
+    } else if (kind == libxml::ErrorKind::CdataAtEnd && terminating && depth > 0) {
+      const libxml::Position at = libxml::UnfinishedCdataPosition(beforeEnd);
+      Fail("Premature end of data: element '" + JoinName(names[depth]) + "' is not closed", at.line, at.column);
+      return;
     } else if (kind == libxml::ErrorKind::Undecodable) {
       // Told once the chunk is parsed, as when the parser stops without an error: the
       // declared encoding is known only then if the bytes follow the declaration.

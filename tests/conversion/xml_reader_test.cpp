@@ -226,6 +226,7 @@ const MalformedCase kMalformedCases[] = {
     // Placed after the last markup before the bytes.
     {"UndecodableInDeclaredEncoding", "<?xml version='1.0' encoding='EUC-JP'?>\n<r>\n<a>before</a>\n\x8e\xff\n<b/></r>",
      "Input is not proper EUC-JP: bytes that encoding can't decode", 3, 14},
+    {"EndsInsideCdata", "<r>\n<a><![CDATA[x", "Premature end of data: element 'a' is not closed", 2, 13},
     {"OpenBeforeOneLastByte", "<r>\n<a>x</a>\n", "Premature end of data: element 'r' is not closed", 2, 9},
     {"OpenBeforeTwoLastBytes", "<r>\n<a>x</a>\n\n", "Premature end of data: element 'r' is not closed", 4, 1},
     {"Empty", "", "Document is empty", 1, 1},
