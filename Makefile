@@ -2,13 +2,14 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 PORTABLE_BUILD ?= build-portable
+LIBXML2_LATEST_BUILD ?= build-libxml2-latest
 WINDOWS_BUILD ?= build-windows
 CLANG_LIBCXX_BUILD ?= build-clang-libcxx
 CLANG_BUILD ?= build-clang
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-sanitize test-clang test-portable windows windows-core test-windows windows-package \
-  test-windows-ui run package bench clean
+.PHONY: all deps build test test-sanitize test-clang test-portable test-libxml2-latest windows windows-core \
+  test-windows windows-package test-windows-ui run package bench clean
 
 all: build
 
@@ -29,6 +30,7 @@ test: build
 	$(MAKE) --no-print-directory test-sanitize
 	$(MAKE) --no-print-directory test-clang
 	$(MAKE) --no-print-directory test-portable
+	$(MAKE) --no-print-directory test-libxml2-latest
 	$(MAKE) --no-print-directory test-windows
 
 test-sanitize: deps
@@ -61,6 +63,17 @@ test-portable: deps
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 	cmake --build $(PORTABLE_BUILD)
 	ctest --test-dir $(PORTABLE_BUILD) --output-on-failure -j2
+
+# The core's tests again, linked against the newest libxml2 Debian has (unstable's,
+# built once, static, into a cache outside the clone by scripts/build-libxml2), so
+# that the reader is seen to behave the same on it as on the system's 2.9.
+LIBXML2_LATEST_TESTS = conversion_tests platform_tests filelist_tests cli_tests tessaline-convert
+test-libxml2-latest: deps
+	@scripts/build-libxml2
+	cmake -S . -B $(LIBXML2_LATEST_BUILD) -G Ninja -DTESSALINE_CORE_ONLY=ON \
+	  -DTESSALINE_LIBXML2_PREFIX="$$(scripts/build-libxml2 --print-prefix)"
+	cmake --build $(LIBXML2_LATEST_BUILD) --target $(LIBXML2_LATEST_TESTS)
+	ctest --test-dir $(LIBXML2_LATEST_BUILD) --output-on-failure -j2
 
 # The Windows build: tessaline-convert.exe and the core's test programs, cross-built
 # with mingw-w64 against libraries built from Debian's source packages (kept in a
@@ -117,4 +130,5 @@ bench: build
 	bench/run $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_LIBCXX_BUILD) $(CLANG_BUILD) $(PORTABLE_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_LIBCXX_BUILD) $(CLANG_BUILD) $(PORTABLE_BUILD) \
+	  $(LIBXML2_LATEST_BUILD) $(WINDOWS_BUILD)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "conversion/libxml_internals.h"
 #include "platform/utf8.h"
 
 namespace tessaline {
@@ -95,7 +96,8 @@ class Expander {
       return true;
     }
     if (depth >= kMaxEntityDepth) return false;
-    return Expand(reinterpret_cast<const char*>(entity->content), depth + 1);
+    std::string scratch;
+    return Expand(libxml::ReplacementText(entity, scratch), depth + 1);
   }
 
   xmlDocPtr doc_;

@@ -61,7 +61,7 @@ void InitialiseLibrary() {
     xmlInitParser();
     // Every error reaches us through the parser context; the library's own printing to
     // standard error would only add stray lines to the command-line tool's report.
-    xmlThrDefSetGenericErrorFunc(nullptr, IgnoreGenericError);
+    libxml::SetDefaultGenericErrorFunc(IgnoreGenericError);
     xmlSetExternalEntityLoader(RefuseExternalEntity);
     RegisterCodePageEncodings();
   });
@@ -108,6 +108,14 @@ struct ReaderState {
 
   bool failed = false;
   bool finishing = false;
+  // The parser found bytes that the input's encoding can't decode.
+  bool undecodable = false;
+  // The last chunk, which only tells the parser that the input ends, is parsed; where the
+  // parser stood before it.
+  bool terminating = false;
+  libxml::Position beforeEnd;
+  // How many bytes the parser had not read yet then.
+  std::size_t unreadBeforeEnd = 0;
   ParseError error;
   std::size_t bytesFed = 0;
   bool sawNonBlankInput = false;
@@ -200,7 +208,7 @@ struct ReaderState {
     // Five pointers per attribute: local name, prefix, URI, value, end of value.
     for (int i = 0; i < attributeCount; ++i) {
       const xmlChar** attribute = attributes + 5 * i;
-      if (libxml::IsXmlPrefix(ctxt, attribute[1]) && View(attribute[0]) == "space") {
+      if (libxml::IsXmlPrefix(attribute[1]) && View(attribute[0]) == "space") {
         const std::string_view value(reinterpret_cast<const char*>(attribute[3]),
                                      static_cast<std::size_t>(attribute[4] - attribute[3]));
         if (value == "preserve") space = SpaceRule::Preserve;
@@ -270,6 +278,13 @@ struct ReaderState {
     return cdataLineEnds;
   }
 
+  std::string UndecodableReason() const {
+    const xmlChar* encoding = libxml::InputEncoding(ctxt);
+    return encoding != nullptr
+               ? "Input is not proper " + std::string(View(encoding)) + ": bytes that encoding can't decode"
+               : std::string("Input holds bytes that its encoding can't decode");
+  }
+
   void ReportLibraryError(const xmlError* e) {
     if (failed || e == nullptr) return;
     // An undeclared entity after a parameter entity reference, or beside an external
@@ -280,10 +295,12 @@ struct ReaderState {
     // Other validity errors and warnings never refuse a document.
     if (undeclared ? !unreadDeclarations : !libxml::RefusesDocument(*e)) return;
     std::string reason = CleanMessage(e->message);
+    if (std::string older = libxml::OlderWording(*e); !older.empty()) reason = std::move(older);
+    const libxml::ErrorKind kind = libxml::Classify(*e);
     if (undeclared) {
       reason = "Entity '" + std::string(libxml::EntityName(*e)) +
                "' not defined in the document; its external declarations are not loaded";
-    } else if (e->code == XML_ERR_DOCUMENT_END && finishing) {
+    } else if (kind == libxml::ErrorKind::DocumentEnd && finishing) {
       // The push parser calls a document that simply stops "extra content".
       if (depth > 0) {
         reason = "Premature end of data: element '" + JoinName(names[depth]) + "' is not closed";
@@ -291,22 +308,35 @@ struct ReaderState {
         reason = sawNonBlankInput ? "Premature end of data: the root element is missing or incomplete"
                                   : "Document is empty";
       }
+      if (terminating && unreadBeforeEnd < 2 && libxml::kEndCheckReadsLastByte && (depth > 0 || !rootSeen)) {
+        Fail(std::move(reason), beforeEnd.line, beforeEnd.column);
+        return;
+      }
+    } else if (kind == libxml::ErrorKind::CdataAtEnd && terminating && depth > 0) {
+      const libxml::Position at = libxml::UnfinishedCdataPosition(beforeEnd);
+      Fail("Premature end of data: element '" + JoinName(names[depth]) + "' is not closed", at.line, at.column);
+      return;
+    } else if (kind == libxml::ErrorKind::Undecodable) {
+      // Told once the chunk is parsed, as when the parser stops without an error: the
+      // declared encoding is known only then if the bytes follow the declaration.
+      undecodable = true;
+      return;
     } else if (const std::string bytes = libxml::Utf8ErrorBytes(*e); !bytes.empty()) {
       reason = "Input is not proper UTF-8 and declares no other encoding (bytes " + bytes + ")";
-    } else if (e->code == XML_ERR_ENTITY_LOOP) {
+    } else if (kind == libxml::ErrorKind::EntityLoop) {
       reason = "Detected an entity reference loop or an excessive entity expansion";
-    } else if (e->code == XML_ERR_DOCUMENT_EMPTY && sawNonBlankInput) {
+    } else if (kind == libxml::ErrorKind::DocumentEmpty && sawNonBlankInput) {
       // The push parser says so of any document that doesn't start with markup.
       reason = "Start tag expected, '<' not found";
-    } else if (libxml::IsHugeInput(*e)) {
+    } else if (kind == libxml::ErrorKind::HugeInput) {
       reason = "Excessive size: one value, comment, CDATA section or declaration is longer than the "
                "parser's limit of 10,000,000 bytes";
-    } else if (e->code == XML_ERR_INTERNAL_ERROR && finishing && depth > 0) {
+    } else if (kind == libxml::ErrorKind::TruncatedCharacter && finishing && depth > 0) {
       // A file that ends in the middle of a character.
       reason = "Premature end of data: element '" + JoinName(names[depth]) + "' is not closed";
     }
     const xmlParserCtxtPtr from = libxml::ErrorContext(*e);
-    if (from != nullptr && from != ctxt) {
+    if ((from != nullptr && from != ctxt) || (from == ctxt && libxml::InEntityContent(ctxt))) {
       FailHere(std::move(reason));
     } else {
       const libxml::Position at = libxml::ErrorPosition(*e);
@@ -553,15 +583,16 @@ void ReaderState::Parse(const char* data, std::size_t size) {
 // an error of its own: the library only prints a line and halts, and the document
 // would pass as well-formed with everything after them left out.
 void ReaderState::Chunk(const char* data, int size, bool terminate) {
+  if (terminate) {
+    terminating = true;
+    beforeEnd = libxml::CurrentPosition(ctxt);
+    unreadBeforeEnd = libxml::UnreadBytes(ctxt);
+  }
   const int code = xmlParseChunk(ctxt, data, size, terminate ? 1 : 0);
   if (failed) return;
-  if (code == XML_ERR_INVALID_ENCODING || (!terminate && libxml::StoppedWithoutError(ctxt))) {
-    const xmlChar* encoding = libxml::InputEncoding(ctxt);
-    const libxml::Position at = libxml::CurrentPosition(ctxt);
-    Fail(encoding != nullptr
-             ? "Input is not proper " + std::string(View(encoding)) + ": bytes that encoding can't decode"
-             : std::string("Input holds bytes that its encoding can't decode"),
-         at.line, at.column);
+  if (undecodable || code == XML_ERR_INVALID_ENCODING || (!terminate && libxml::StoppedWithoutError(ctxt))) {
+    const libxml::Position at = undecodable ? libxml::UndecodablePosition(ctxt) : libxml::CurrentPosition(ctxt);
+    Fail(UndecodableReason(), at.line, at.column);
   }
 }
 

@@ -2,6 +2,7 @@
 // outputs: a clear line per failed file, no crash, no hang, bounded memory, and
 // nothing lost: no partial result, no temporary file, an old result kept whole.
 #include <gtest/gtest.h>
+#include <libxml/xmlversion.h>
 #ifndef _WIN32
 #include <signal.h>
 #endif
@@ -251,10 +252,20 @@ TEST(CliAttributes, EntityBlowupInAttributeValuesIsRefused) {
       << refused.err;
   EXPECT_EQ(FolderNames(folder.Out()), std::vector<std::string>{});
 
+  // Without --attributes nothing is expanded; but libxml2's own guard, reworked in
+  // 2.11, counts what the references would add even where it leaves them in place.
   const ChildOutcome plain = Convert({"-o", folder.Out(), input});
   ExpectEnded(plain);
-  EXPECT_EQ(plain.exitCode, 0) << plain.err;
-  EXPECT_EQ(ResultIsRepeated("", "r,e,\r\n", 100000, "")(folder.Out() + "/attributes.txt"), "");
+  if (LIBXML_VERSION < 21100) {
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(ResultIsRepeated("", "r,e,\r\n", 100000, "")(folder.Out() + "/attributes.txt"), "");
+  } else {
+    EXPECT_EQ(plain.exitCode, 1) << plain.err;
+    EXPECT_NE(plain.err.find(": Detected an entity reference loop or an excessive entity expansion"),
+              std::string::npos)
+        << plain.err;
+    EXPECT_EQ(FolderNames(folder.Out()), std::vector<std::string>{});
+  }
 }
 
 #endif

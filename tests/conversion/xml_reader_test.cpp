@@ -2,6 +2,7 @@
 #include "conversion/xml_reader.h"
 
 #include <gtest/gtest.h>
+#include <libxml/xmlversion.h>
 
 
 #include <algorithm>
@@ -155,6 +156,10 @@ const ShapeCase kAttributeCases[] = {
     {"FromAnEntitysContent", "<!DOCTYPE r [<!ENTITY e \"<b k='&#38;amp;'/>\">]><r>&e;</r>",
      "[r [b [@k \"&\" ] ] ] "},
     {"LiteralCrSequenceStays", "<r a='x&amp;#13;y'/>", "[r [@a \"x&#13;y\" ] ] "},
+    // A line end written in an entity's literal is one character; written as two
+    // character references, two.
+    {"LineEndInAnEntity", "<!DOCTYPE r [<!ENTITY f \"\r\n\"><!ENTITY e \"&#13;&#10;\">]><r a='x&f;y' b='x&e;y'/>",
+     "[r [@a \"x y\" ] [@b \"x  y\" ] ] "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AttributeShape, ::testing::ValuesIn(kAttributeCases),
@@ -168,7 +173,15 @@ TEST(AttributeShape, ExpansionIsBounded) {
   const ReadOutcome outcome = Read(xml, 1 << 20, true);
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.error.reason, "Detected an entity reference loop or an excessive entity expansion");
-  EXPECT_TRUE(Read(xml, 1 << 20, false).ok) << "without attributes nothing is expanded";
+  // Without attributes the reader expands nothing, but libxml2's own guard, reworked in
+  // 2.11, counts what references in attribute values would add even when it leaves them
+  // in place, and refuses the document with more than five times its size.
+  const ReadOutcome plain = Read(xml, 1 << 20, false);
+  if (LIBXML_VERSION < 21100) {
+    EXPECT_TRUE(plain.ok) << "without attributes nothing is expanded";
+  } else {
+    EXPECT_EQ(plain.error.reason, "Detected an entity reference loop or an excessive entity expansion");
+  }
 }
 
 struct MalformedCase {
@@ -209,6 +222,13 @@ const MalformedCase kMalformedCases[] = {
      2, 4},
     {"Truncated", "<r>\n  <a>text</a>\n  <b>", "Premature end of data: element 'b' is not closed", 3, 6},
     {"TruncatedInAttribute", "<r><a href='x", "", 1, 14},
+    // The parser leaves a single last byte after markup unread, but reads two.
+    // Placed after the last markup before the bytes.
+    {"UndecodableInDeclaredEncoding", "<?xml version='1.0' encoding='EUC-JP'?>\n<r>\n<a>before</a>\n\x8e\xff\n<b/></r>",
+     "Input is not proper EUC-JP: bytes that encoding can't decode", 3, 14},
+    {"EndsInsideCdata", "<r>\n<a><![CDATA[x", "Premature end of data: element 'a' is not closed", 2, 13},
+    {"OpenBeforeOneLastByte", "<r>\n<a>x</a>\n", "Premature end of data: element 'r' is not closed", 2, 9},
+    {"OpenBeforeTwoLastBytes", "<r>\n<a>x</a>\n\n", "Premature end of data: element 'r' is not closed", 4, 1},
     {"Empty", "", "Document is empty", 1, 1},
     {"OnlyBlanks", " \n ", "Document is empty", 2, 2},
     {"OnlyProlog", "<?xml version='1.0'?>\n<!-- x -->", "Premature end of data: the root element is missing", 2, 11},

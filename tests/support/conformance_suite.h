@@ -26,21 +26,29 @@ struct ConformanceCase {
   std::string exception;
 };
 
-// Not-well-formed documents that libxml2 does not detect as such, by test id.
+// Not-well-formed documents that the libxml2 linked does not detect as such, by test id;
+// a later release that detects one has it no more.
 inline const std::map<std::string, std::string>& ConformanceExceptions() {
-  static const std::map<std::string, std::string> exceptions = {
-      {"rmt-ns10-011",
-       "two prefixes bound to one namespace name, one of them written with an entity reference, and an "
-       "attribute of the same name under each: without entity substitution (never turned on, as it loads "
-       "external entities) libxml2 keeps the reference as written in the xmlns value, so it takes the two "
-       "namespace names for different ones and misses the duplicate attribute"},
+  static const std::map<std::string, std::string> exceptions = [] {
+    std::map<std::string, std::string> known = {
       {"hst-lhs-007",
        "a UTF-8 byte-order mark before an encoding declaration of iso-8859-1: libxml2 reads the document "
        "as UTF-8, as the mark says, without reporting the conflict"},
       {"hst-lhs-008",
        "a UTF-16 byte-order mark before an encoding declaration of utf-8: libxml2 reads the document as "
        "UTF-16, as the mark says, without reporting the conflict"},
-  };
+    };
+    // 2.13 decodes references in namespace names, and so refuses it.
+    if (LIBXML_VERSION < 21300) {
+      known.emplace("rmt-ns10-011",
+                    "two prefixes bound to one namespace name, one of them written with an entity reference, "
+                    "and an attribute of the same name under each: without entity substitution (never turned "
+                    "on, as it loads external entities) libxml2 before 2.13 keeps the reference as written in "
+                    "the xmlns value, so it takes the two namespace names for different ones and misses the "
+                    "duplicate attribute");
+    }
+    return known;
+  }();
   return exceptions;
 }
 
