@@ -150,6 +150,38 @@ namespace {
 
 bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
+// The input the error's context reads, when it has one.
+xmlParserInputPtr ErrorInput(const xmlError& error) {
+  const xmlParserCtxtPtr ctxt = ErrorContext(error);
+  if (ctxt == nullptr || ctxt->input == nullptr) return nullptr;
+  const xmlParserInputPtr input = ctxt->input;
+  if (input->base == nullptr || input->cur == nullptr || input->end == nullptr || input->cur > input->end) return nullptr;
+  return input;
+}
+
+// Up to 2.11, "internal error" messages for two faults the parser finds by making no
+// progress.
+constexpr std::string_view kMarkupInContent = "detected an error in element content";
+constexpr std::string_view kMarkupInSubset = "xmlParseInternalSubset: error detected in Markup declaration";
+
+bool IsInternalError(const xmlError& error, std::string_view text) {
+  // The library puts "internal error: " before the text.
+  return error.code == XML_ERR_INTERNAL_ERROR && Message(error).find(text) != std::string_view::npos;
+}
+
+// The character at the start of bytes (UTF-8, as the parser's input always is) when it
+// is one that XML never allows in a document; -1 for any other.
+long NeverAllowedAt(const xmlChar* at, std::size_t available) {
+  if (available == 0) return -1;
+  const unsigned c = at[0];
+  if (c < 0x20) return c == 0x9 || c == 0xA || c == 0xD ? -1 : static_cast<long>(c);
+  // U+FFFE and U+FFFF: EF BF BE and EF BF BF.
+  if (available >= 3 && c == 0xEF && at[1] == 0xBF && (at[2] == 0xBE || at[2] == 0xBF)) {
+    return at[2] == 0xBE ? 0xFFFE : 0xFFFF;
+  }
+  return -1;
+}
+
 #if TESSALINE_LIBXML_END_CHECKS
 // A UTF-8 sequence that is not one: a stray continuation byte, a lead byte without its
 // continuation bytes, an overlong form, a surrogate or a value past U+10FFFF.
@@ -223,8 +255,11 @@ ErrorKind Classify(const xmlError& error) {
     case XML_ERR_ENTITY_LOOP:
       return ErrorKind::EntityLoop;
     case XML_ERR_INTERNAL_ERROR:
-      return message.find("Huge input lookup") != std::string_view::npos ? ErrorKind::HugeInput
-                                                                         : ErrorKind::TruncatedCharacter;
+      if (message.find("Huge input lookup") != std::string_view::npos) return ErrorKind::HugeInput;
+      if (IsInternalError(error, kMarkupInContent) || IsInternalError(error, kMarkupInSubset)) {
+        return ErrorKind::Other;
+      }
+      return ErrorKind::TruncatedCharacter;
 #if TESSALINE_LIBXML_RESOURCE_LIMIT
     case XML_ERR_RESOURCE_LIMIT:
       // From 2.11 the entity guard and every length limit report one code.
@@ -245,7 +280,7 @@ ErrorKind Classify(const xmlError& error) {
     case XML_ERR_INVALID_ENCODING:
       // Bytes that the input's encoding can't decode: an error of its own from 2.12
       // (before, the parser just stopped). Bad UTF-8 is told apart by Utf8ErrorBytes.
-      if (!Utf8ErrorBytes(error).empty() || !OlderWording(error).empty()) return ErrorKind::Other;
+      if (!Utf8ErrorBytes(error).empty() || !CommonWording(error).empty()) return ErrorKind::Other;
       return ErrorKind::Undecodable;
 #endif
     default:
@@ -253,26 +288,51 @@ ErrorKind Classify(const xmlError& error) {
   }
 }
 
-std::string OlderWording([[maybe_unused]] const xmlError& error) {
+std::string CommonWording(const xmlError& error) {
+  if (IsInternalError(error, kMarkupInContent)) return "StartTag: invalid element name";
+  if (IsInternalError(error, kMarkupInSubset)) return "Content error in the internal subset";
 #if TESSALINE_LIBXML_END_CHECKS
   // An entity value that the input ends in: 2.15 formats its message from nothing.
   if (error.code == XML_ERR_ENTITY_NOT_FINISHED && (error.message == nullptr || Message(error) == "(null)")) {
     return "EntityValue: \" or ' expected";
   }
+#endif
+  const xmlParserInputPtr input = ErrorInput(error);
+  if (input == nullptr) return {};
+  const xmlChar* at = input->cur;
+  const auto available = static_cast<std::size_t>(input->end - at);
+  char text[64];
+  // The parser stops at the first character it can't take: one that is never allowed
+  // is the fault, whatever markup it stands in (2.9 words it so, or as bad UTF-8 in a
+  // CDATA section; later series by the markup, or not at all).
+  const long never = error.level == XML_ERR_FATAL ? NeverAllowedAt(at, available) : -1;
+  if (never >= 0) {
+    std::snprintf(text, sizeof text, "Char 0x%lX out of allowed range", never);
+    return text;
+  }
+#if TESSALINE_LIBXML_END_CHECKS
   // A surrogate or a value past U+10FFFF written in UTF-8's form: up to 2.11 the
   // parser decoded it and refused the character; later series call the bytes invalid.
-  if (error.code != XML_ERR_INVALID_ENCODING || error.ctxt == nullptr) return {};
-  const auto* ctxt = static_cast<xmlParserCtxtPtr>(error.ctxt);
-  if (ctxt->input == nullptr || ctxt->input->cur == nullptr) return {};
-  const xmlChar* at = ctxt->input->cur;
-  const unsigned value = OutOfRangeValue(at, static_cast<std::size_t>(ctxt->input->end - at));
-  if (value == 0) return {};
-  char text[64];
-  std::snprintf(text, sizeof text, "Char 0x%X out of allowed range", value);
-  return text;
-#else
-  return {};
+  if (error.code != XML_ERR_INVALID_ENCODING) return {};
+  if (const unsigned value = OutOfRangeValue(at, available); value != 0) {
+    std::snprintf(text, sizeof text, "Char 0x%X out of allowed range", value);
+    return text;
+  }
 #endif
+  return {};
+}
+
+long ColumnShift(const xmlError& error) {
+  const xmlParserInputPtr input = ErrorInput(error);
+  if (input == nullptr) return 0;
+  const xmlChar* at = input->cur;
+  if (IsInternalError(error, kMarkupInContent) && at < input->end && at[0] == '<') return 1;
+  // The code of that error is new in a later series; its message says the same.
+  if (StartsWith(Message(error), "Content error in the internal subset") && at - input->base >= 2 && at[-2] == '<' &&
+      at[-1] == '!') {
+    return -2;
+  }
+  return 0;
 }
 
 std::string Utf8ErrorBytes(const xmlError& error) {
