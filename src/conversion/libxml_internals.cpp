@@ -142,6 +142,21 @@ bool IsUndeclaredEntity(const xmlError& error) {
 #endif
 }
 
+bool IsUndeclaredEntityFault(const xmlError& error) {
+  if (error.code != XML_ERR_UNDECLARED_ENTITY || error.domain != XML_FROM_PARSER) return false;
+  const xmlParserCtxtPtr ctxt = ErrorContext(error);
+  return ctxt != nullptr && ctxt->standalone != 1 && error.str1 != nullptr;
+}
+
+bool StandsAtText(xmlParserCtxtPtr ctxt) {
+  const xmlParserInputPtr input = ctxt->input;
+  if (input == nullptr || input->cur == nullptr || input->end == nullptr) return false;
+  for (const xmlChar* at = input->cur; at < input->end; ++at) {
+    if (*at != ' ' && *at != '\t' && *at != '\r' && *at != '\n') return *at != '<';
+  }
+  return false;
+}
+
 std::string_view EntityName(const xmlError& error) {
   return error.str1 == nullptr ? std::string_view{} : std::string_view(error.str1);
 }

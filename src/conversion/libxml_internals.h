@@ -272,6 +272,18 @@ bool RefusesDocument(const xmlError& error);
 bool IsUndeclaredEntity(const xmlError& error);
 std::string_view EntityName(const xmlError& error);
 
+// A reference to an entity (general or parameter) that is not declared, in a document
+// that is not standalone, reported as a well-formedness error. Up to 2.12 the parser
+// does so even after a reference to an external parameter entity, which it leaves
+// unread; later series take it for what it is then, a validity error
+// (IsUndeclaredEntity). The name is in str1.
+bool IsUndeclaredEntityFault(const xmlError& error);
+
+// Whether the input, where the context stands, goes on with something other than
+// markup (after blanks): text before the root element, where up to 2.11 the push
+// parser waits for more and at the end calls the document unfinished.
+bool StandsAtText(xmlParserCtxtPtr ctxt);
+
 // The kinds of error the reader words its own way.
 enum class ErrorKind {
   Other,

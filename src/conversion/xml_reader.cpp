@@ -317,13 +317,17 @@ struct ReaderState {
         return;
       }
     }
-    if (undeclared) {
+    if (undeclared || (unreadDeclarations && libxml::IsUndeclaredEntityFault(*e))) {
       reason = "Entity '" + std::string(libxml::EntityName(*e)) +
                "' not defined in the document; its external declarations are not loaded";
     } else if (kind == libxml::ErrorKind::DocumentEnd && finishing) {
       // The push parser calls a document that simply stops "extra content".
       if (depth > 0) {
         reason = "Premature end of data: element '" + JoinName(names[depth]) + "' is not closed";
+      } else if (!rootSeen && sawNonBlankInput && libxml::StandsAtText(ctxt)) {
+        // Text before any markup: told so as soon as it is read from 2.12, at the end
+        // of the input before.
+        reason = "Start tag expected, '<' not found";
       } else if (!rootSeen) {
         reason = sawNonBlankInput ? "Premature end of data: the root element is missing or incomplete"
                                   : "Document is empty";
