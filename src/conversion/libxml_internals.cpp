@@ -1,5 +1,6 @@
 #include "conversion/libxml_internals.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/utf8.h"
@@ -337,9 +338,75 @@ std::string CommonWording(const xmlError& error) {
   return {};
 }
 
+#if TESSALINE_LIBXML_RAW_ENTITY_LINE_ENDS
+namespace {
+
+// Errors that the parser finds in an entity value once it has read the whole literal,
+// and an entity declaration that goes on after it.
+bool FoundAfterEntityValue(const xmlError& error) {
+  switch (error.code) {
+    case XML_ERR_ENTITY_CHAR_ERROR:     // "EntityValue: '&' forbidden ..."
+    case XML_ERR_ENTITY_PE_INTERNAL:    // "PEReferences forbidden in internal subset"
+    case XML_ERR_INVALID_DEC_CHARREF:   // "CharRef: invalid decimal value"
+    case XML_ERR_INVALID_HEX_CHARREF:   // "CharRef: invalid hexadecimal value"
+    case XML_ERR_ENTITY_NOT_FINISHED:   // "xmlParseEntityDecl: entity NAME not terminated"
+      return true;
+    case XML_ERR_INVALID_CHAR:
+      // Not "invalid character in entity value", found while the literal is read.
+      return StartsWith(Message(error), "xmlParseStringCharRef");
+    default:
+      return false;
+  }
+}
+
+// From 2.13 the parser steps over an entity value's opening quote without counting its
+// column, so every place after it on the literal's line is one column short; and it
+// finds faults in the value standing at the closing quote, where 2.9 stood after it.
+long EntityValueShift(const xmlError& error, const xmlParserInputPtr input) {
+  const xmlChar* at = input->cur;
+  if (!FoundAfterEntityValue(error) || at >= input->end) return 0;
+  const auto isQuote = [](xmlChar c) { return c == '"' || c == '\''; };
+  const bool atClosingQuote = isQuote(at[0]) && error.code != XML_ERR_ENTITY_NOT_FINISHED;
+  // The closing quote: where the parser stands, or before the blanks it skipped after it.
+  const xmlChar* closing = at;
+  if (!atClosingQuote) {
+    if (error.code != XML_ERR_ENTITY_NOT_FINISHED) return 0;
+    do {
+      if (closing == input->base) return 0;
+      --closing;
+    } while (*closing == ' ' || *closing == '\t' || *closing == '\r' || *closing == '\n');
+    if (!isQuote(*closing)) return 0;
+  }
+  // The opening quote (a value never holds its own quote), after "<!ENTITY" and a name,
+  // not an external identifier's.
+  const xmlChar* opening = closing;
+  do {
+    if (opening == input->base) return 0;
+    --opening;
+  } while (*opening != *closing);
+  const std::string_view before(reinterpret_cast<const char*>(input->base),
+                                static_cast<std::size_t>(opening - input->base));
+  const std::size_t declaration = before.rfind("<!ENTITY");
+  if (declaration == std::string_view::npos) return 0;
+  const std::string_view head = before.substr(declaration);
+  if (head.find('>') != std::string_view::npos || head.find("SYSTEM") != std::string_view::npos ||
+      head.find("PUBLIC") != std::string_view::npos) {
+    return 0;
+  }
+  long shift = atClosingQuote ? 1 : 0;
+  if (std::find(opening, at, '\n') == at) ++shift;
+  return shift;
+}
+
+}  // namespace
+#endif
+
 long ColumnShift(const xmlError& error) {
   const xmlParserInputPtr input = ErrorInput(error);
   if (input == nullptr) return 0;
+#if TESSALINE_LIBXML_RAW_ENTITY_LINE_ENDS
+  if (const long shift = EntityValueShift(error, input); shift != 0) return shift;
+#endif
   const xmlChar* at = input->cur;
   if (IsInternalError(error, kMarkupInContent) && at < input->end && at[0] == '<') return 1;
   // The code of that error is new in a later series; its message says the same.

@@ -43,7 +43,9 @@
 //                         markup in content,                  out of allowed range";
 //                         in the subset                       characters never allowed
 //   ColumnShift           +1 at "<" of markup                 -2 after "<!" of a decla-
-//                         in content                          ration that is none
+//                         in content                          ration that is none;
+//                                                             2.13: +1 or +2 after an
+//                                                             entity value's quote
 //   kEndCheckReadsLast-   false                               true
 //   Byte
 //   UndecodablePosition   where the parser                    after the last '>'
@@ -327,7 +329,10 @@ std::string CommonWording(const xmlError& error);
 // How many columns the reader moves an error, so that every series places it alike:
 // markup in content that starts with "<" but is no element, up to 2.11 placed at the
 // "<" and later after it; a declaration in the internal subset that is none (such as
-// "<!Element"), up to 2.11 placed at its "<" and later two characters on.
+// "<!Element"), up to 2.11 placed at its "<" and later two characters on; a fault in an
+// entity value found once its literal is read, or in the declaration after it, which
+// from 2.13 is placed at the closing quote instead of after it, on a line counted one
+// column short (the opening quote is stepped over uncounted).
 long ColumnShift(const xmlError& error);
 
 // The byte values of a UTF-8 decoding error, as "0xC3 0x28 0x3C 0x2F"; empty when the

@@ -41,8 +41,9 @@ ParseError FirstError(const std::string& document, std::size_t chunk) {
 struct SeriesCase {
   const char* label;
   std::string document;
-  // The whole reason: each is the reader's own wording, or the one wording it gives a
-  // fault that the series word otherwise.
+  // The whole reason where it is the reader's own wording, or the one wording it gives
+  // a fault that the series word otherwise; empty where it is the library's own
+  // (places only).
   std::string reason;
   long line;
   long column;
@@ -55,13 +56,16 @@ class SameOnEverySeries : public ::testing::TestWithParam<SeriesCase> {};
 TEST_P(SameOnEverySeries, ReasonLineAndColumn) {
   const SeriesCase& c = GetParam();
   const ParseError whole = FirstError(c.document, 1 << 20);
-  EXPECT_EQ(whole.reason, c.reason) << "libxml2 " LIBXML_DOTTED_VERSION;
+  ASSERT_FALSE(whole.reason.empty()) << "read without an error";
+  if (!c.reason.empty()) {
+    EXPECT_EQ(whole.reason, c.reason) << "libxml2 " LIBXML_DOTTED_VERSION;
+  }
   EXPECT_EQ(whole.line, c.line);
   EXPECT_EQ(whole.column, c.column);
   // Whatever the pieces, the same first error.
   for (std::size_t chunk = 1; chunk <= 7; ++chunk) {
     const ParseError pieces = FirstError(c.document, chunk);
-    EXPECT_EQ(pieces.reason, c.reason) << "pieces of " << chunk << " bytes";
+    EXPECT_EQ(pieces.reason, whole.reason) << "pieces of " << chunk << " bytes";
     EXPECT_EQ(pieces.line, c.line) << "pieces of " << chunk << " bytes";
     EXPECT_EQ(pieces.column, c.column) << "pieces of " << chunk << " bytes";
   }
@@ -100,6 +104,15 @@ const SeriesCase kSeriesCases[] = {
     {"OnlyText", "x", "Start tag expected, '<' not found", 1, 1},
     {"OnlyTextInUtf16", std::string("\xFF\xFEY\0", 4), "Start tag expected, '<' not found", 1, 1},
     {"BlanksThenText", "  text\n", "Start tag expected, '<' not found", 1, 3},
+    // Faults in an entity value found once the literal is read, and a declaration that
+    // goes on after it: 2.9 places them after the closing quote; from 2.13 the parser
+    // stands at that quote and counts the literal's line one column short.
+    {"AmpersandInEntityValue", "<!DOCTYPE doc [\n<!ENTITY % foo \"&\">\n]>\n<doc/>", "", 2, 19},
+    {"ReferenceInEntityValue", "<!DOCTYPE doc [\n<!ENTITY % e \"\">\n<!ENTITY foo \"%e;\">\n]>\n<doc/>", "", 3, 19},
+    {"BadCharacterInEntityValue", "<!DOCTYPE doc [\n<!ENTITY e \"a&#1;\">\n]>\n<doc/>", "", 2, 19},
+    {"BadCharacterOnTheValuesSecondLine", "<!DOCTYPE doc [\n<!ENTITY e 'a\nb&#1;'>\n]>\n<doc/>", "", 3, 7},
+    {"EntityDeclarationGoesOn", "<!DOCTYPE doc [\n<!ENTITY e \"whatever\" -- c -->\n]>\n<doc/>", "", 2, 23},
+    {"ExternalEntityDeclarationGoesOn", "<!DOCTYPE doc [<!ENTITY e SYSTEM \"x\" junk>]>\n<doc/>", "", 1, 38},
     // An entity declared nowhere after an external parameter entity that is left
     // unread: a well-formedness error for 2.9, a validity error for later series.
     {"UndeclaredParameterEntity", "<!DOCTYPE r [\n<!ENTITY % p SYSTEM 'x.dtd'>\n%p;\n%q;\n]>\n<r/>",
