@@ -401,6 +401,33 @@ long EntityValueShift(const xmlError& error, const xmlParserInputPtr input) {
 }  // namespace
 #endif
 
+Position CdataCharacterPosition([[maybe_unused]] const xmlError& error, Position placed) {
+#if !TESSALINE_LIBXML_END_CHECKS
+  // "Input is not proper UTF-8" (its wording for a CDATA section), the input at the
+  // character.
+  if (error.code != XML_ERR_INVALID_CHAR || !StartsWith(Message(error), "Input is not proper UTF-8")) return placed;
+  const xmlParserInputPtr input = ErrorInput(error);
+  if (input == nullptr) return placed;
+  constexpr std::string_view kOpen = "<![CDATA[";
+  const std::string_view before(reinterpret_cast<const char*>(input->base),
+                                static_cast<std::size_t>(input->cur - input->base));
+  const std::size_t open = before.rfind(kOpen);
+  if (open == std::string_view::npos) return placed;
+  const std::string_view text = before.substr(open + kOpen.size());
+  if (text.find("]]>") != std::string_view::npos) return placed;
+  // Lines end in LF by now; a column counts characters (UTF-8 lead bytes).
+  for (const char c : text) {
+    if (c == '\n') {
+      ++placed.line;
+      placed.column = 1;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++placed.column;
+    }
+  }
+#endif
+  return placed;
+}
+
 long ColumnShift(const xmlError& error) {
   const xmlParserInputPtr input = ErrorInput(error);
   if (input == nullptr) return 0;

@@ -335,6 +335,13 @@ std::string CommonWording(const xmlError& error);
 // column short (the opening quote is stepped over uncounted).
 long ColumnShift(const xmlError& error);
 
+// Where a character that is not allowed stands in a CDATA section, given where the
+// error is placed, when no piece of the section has been handed over yet. Up to 2.11
+// the push parser checks the section's text ahead of where it stands and reports a bad
+// character at the start of that text (where the section opened), with the input
+// already moved on to the character; later series place it at the character itself.
+Position CdataCharacterPosition(const xmlError& error, Position placed);
+
 // The byte values of a UTF-8 decoding error, as "0xC3 0x28 0x3C 0x2F"; empty when the
 // error is not that one.
 std::string Utf8ErrorBytes(const xmlError& error);

@@ -364,7 +364,8 @@ struct ReaderState {
     if ((from != nullptr && from != ctxt) || (from == ctxt && libxml::InEntityContent(ctxt))) {
       FailHere(std::move(reason));
     } else {
-      const libxml::Position at = libxml::ErrorPosition(*e);
+      libxml::Position at = libxml::ErrorPosition(*e);
+      if (!inCdata) at = libxml::CdataCharacterPosition(*e, at);
       Fail(std::move(reason), at.line, at.column + libxml::ColumnShift(*e));
     }
   }

@@ -94,6 +94,10 @@ const SeriesCase kSeriesCases[] = {
     {"FfffInText", "<r>a\xEF\xBF\xBF</r>", "Char 0xFFFF out of allowed range", 1, 5},
     {"FffeInComment", "<r><!--\xEF\xBF\xBE--></r>", "Char 0xFFFE out of allowed range", 1, 8},
     {"FfffFirstInCdata", "<r><![CDATA[\xEF\xBF\xBF]]></r>", "Char 0xFFFF out of allowed range", 1, 13},
+    // Further into a section: 2.9 placed it where the section's text starts.
+    {"FfffLaterInCdata", "<r><![CDATA[x\xEF\xBF\xBF]]></r>", "Char 0xFFFF out of allowed range", 1, 14},
+    {"NulOnTheCdatasSecondLine", std::string("<r><![CDATA[ab\r\ncd\0]]></r>", 26), "Char 0x0 out of allowed range", 2,
+     3},
     {"FfffInDoctype", "<!DOCTYPE \xEF\xBF\xBF>\n<r/>", "Char 0xFFFF out of allowed range", 1, 11},
     {"FfffInInstruction", "<r><?pi \xEF\xBF\xBF?></r>", "Char 0xFFFF out of allowed range", 1, 9},
     {"FfffInAttribute", "<r a='\xEF\xBF\xBF'/>", "Char 0xFFFF out of allowed range", 1, 7},
