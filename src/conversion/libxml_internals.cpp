@@ -1,5 +1,6 @@
 #include "conversion/libxml_internals.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/utf8.h"
@@ -142,6 +143,21 @@ bool IsUndeclaredEntity(const xmlError& error) {
 #endif
 }
 
+bool IsUndeclaredEntityFault(const xmlError& error) {
+  if (error.code != XML_ERR_UNDECLARED_ENTITY || error.domain != XML_FROM_PARSER) return false;
+  const xmlParserCtxtPtr ctxt = ErrorContext(error);
+  return ctxt != nullptr && ctxt->standalone != 1 && error.str1 != nullptr;
+}
+
+bool StandsAtText(xmlParserCtxtPtr ctxt) {
+  const xmlParserInputPtr input = ctxt->input;
+  if (input == nullptr || input->cur == nullptr || input->end == nullptr) return false;
+  for (const xmlChar* at = input->cur; at < input->end; ++at) {
+    if (*at != ' ' && *at != '\t' && *at != '\r' && *at != '\n') return *at != '<';
+  }
+  return false;
+}
+
 std::string_view EntityName(const xmlError& error) {
   return error.str1 == nullptr ? std::string_view{} : std::string_view(error.str1);
 }
@@ -149,6 +165,38 @@ std::string_view EntityName(const xmlError& error) {
 namespace {
 
 bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+// The input the error's context reads, when it has one.
+xmlParserInputPtr ErrorInput(const xmlError& error) {
+  const xmlParserCtxtPtr ctxt = ErrorContext(error);
+  if (ctxt == nullptr || ctxt->input == nullptr) return nullptr;
+  const xmlParserInputPtr input = ctxt->input;
+  if (input->base == nullptr || input->cur == nullptr || input->end == nullptr || input->cur > input->end) return nullptr;
+  return input;
+}
+
+// Up to 2.11, "internal error" messages for two faults the parser finds by making no
+// progress.
+constexpr std::string_view kMarkupInContent = "detected an error in element content";
+constexpr std::string_view kMarkupInSubset = "xmlParseInternalSubset: error detected in Markup declaration";
+
+bool IsInternalError(const xmlError& error, std::string_view text) {
+  // The library puts "internal error: " before the text.
+  return error.code == XML_ERR_INTERNAL_ERROR && Message(error).find(text) != std::string_view::npos;
+}
+
+// The character at the start of bytes (UTF-8, as the parser's input always is) when it
+// is one that XML never allows in a document; -1 for any other.
+long NeverAllowedAt(const xmlChar* at, std::size_t available) {
+  if (available == 0) return -1;
+  const unsigned c = at[0];
+  if (c < 0x20) return c == 0x9 || c == 0xA || c == 0xD ? -1 : static_cast<long>(c);
+  // U+FFFE and U+FFFF: EF BF BE and EF BF BF.
+  if (available >= 3 && c == 0xEF && at[1] == 0xBF && (at[2] == 0xBE || at[2] == 0xBF)) {
+    return at[2] == 0xBE ? 0xFFFE : 0xFFFF;
+  }
+  return -1;
+}
 
 #if TESSALINE_LIBXML_END_CHECKS
 // A UTF-8 sequence that is not one: a stray continuation byte, a lead byte without its
@@ -223,8 +271,11 @@ ErrorKind Classify(const xmlError& error) {
     case XML_ERR_ENTITY_LOOP:
       return ErrorKind::EntityLoop;
     case XML_ERR_INTERNAL_ERROR:
-      return message.find("Huge input lookup") != std::string_view::npos ? ErrorKind::HugeInput
-                                                                         : ErrorKind::TruncatedCharacter;
+      if (message.find("Huge input lookup") != std::string_view::npos) return ErrorKind::HugeInput;
+      if (IsInternalError(error, kMarkupInContent) || IsInternalError(error, kMarkupInSubset)) {
+        return ErrorKind::Other;
+      }
+      return ErrorKind::TruncatedCharacter;
 #if TESSALINE_LIBXML_RESOURCE_LIMIT
     case XML_ERR_RESOURCE_LIMIT:
       // From 2.11 the entity guard and every length limit report one code.
@@ -245,7 +296,7 @@ ErrorKind Classify(const xmlError& error) {
     case XML_ERR_INVALID_ENCODING:
       // Bytes that the input's encoding can't decode: an error of its own from 2.12
       // (before, the parser just stopped). Bad UTF-8 is told apart by Utf8ErrorBytes.
-      if (!Utf8ErrorBytes(error).empty() || !OlderWording(error).empty()) return ErrorKind::Other;
+      if (!Utf8ErrorBytes(error).empty() || !CommonWording(error).empty()) return ErrorKind::Other;
       return ErrorKind::Undecodable;
 #endif
     default:
@@ -253,26 +304,144 @@ ErrorKind Classify(const xmlError& error) {
   }
 }
 
-std::string OlderWording([[maybe_unused]] const xmlError& error) {
+std::string CommonWording(const xmlError& error) {
+  if (IsInternalError(error, kMarkupInContent)) return "StartTag: invalid element name";
+  if (IsInternalError(error, kMarkupInSubset)) return "Content error in the internal subset";
 #if TESSALINE_LIBXML_END_CHECKS
   // An entity value that the input ends in: 2.15 formats its message from nothing.
   if (error.code == XML_ERR_ENTITY_NOT_FINISHED && (error.message == nullptr || Message(error) == "(null)")) {
     return "EntityValue: \" or ' expected";
   }
+#endif
+  const xmlParserInputPtr input = ErrorInput(error);
+  if (input == nullptr) return {};
+  const xmlChar* at = input->cur;
+  const auto available = static_cast<std::size_t>(input->end - at);
+  char text[64];
+  // The parser stops at the first character it can't take: one that is never allowed
+  // is the fault, whatever markup it stands in (2.9 words it so, or as bad UTF-8 in a
+  // CDATA section; later series by the markup, or not at all).
+  const long never = error.level == XML_ERR_FATAL ? NeverAllowedAt(at, available) : -1;
+  if (never >= 0) {
+    std::snprintf(text, sizeof text, "Char 0x%lX out of allowed range", never);
+    return text;
+  }
+#if TESSALINE_LIBXML_END_CHECKS
   // A surrogate or a value past U+10FFFF written in UTF-8's form: up to 2.11 the
   // parser decoded it and refused the character; later series call the bytes invalid.
-  if (error.code != XML_ERR_INVALID_ENCODING || error.ctxt == nullptr) return {};
-  const auto* ctxt = static_cast<xmlParserCtxtPtr>(error.ctxt);
-  if (ctxt->input == nullptr || ctxt->input->cur == nullptr) return {};
-  const xmlChar* at = ctxt->input->cur;
-  const unsigned value = OutOfRangeValue(at, static_cast<std::size_t>(ctxt->input->end - at));
-  if (value == 0) return {};
-  char text[64];
-  std::snprintf(text, sizeof text, "Char 0x%X out of allowed range", value);
-  return text;
-#else
-  return {};
+  if (error.code != XML_ERR_INVALID_ENCODING) return {};
+  if (const unsigned value = OutOfRangeValue(at, available); value != 0) {
+    std::snprintf(text, sizeof text, "Char 0x%X out of allowed range", value);
+    return text;
+  }
 #endif
+  return {};
+}
+
+#if TESSALINE_LIBXML_RAW_ENTITY_LINE_ENDS
+namespace {
+
+// Errors that the parser finds in an entity value once it has read the whole literal,
+// and an entity declaration that goes on after it.
+bool FoundAfterEntityValue(const xmlError& error) {
+  switch (error.code) {
+    case XML_ERR_ENTITY_CHAR_ERROR:     // "EntityValue: '&' forbidden ..."
+    case XML_ERR_ENTITY_PE_INTERNAL:    // "PEReferences forbidden in internal subset"
+    case XML_ERR_INVALID_DEC_CHARREF:   // "CharRef: invalid decimal value"
+    case XML_ERR_INVALID_HEX_CHARREF:   // "CharRef: invalid hexadecimal value"
+    case XML_ERR_ENTITY_NOT_FINISHED:   // "xmlParseEntityDecl: entity NAME not terminated"
+      return true;
+    case XML_ERR_INVALID_CHAR:
+      // Not "invalid character in entity value", found while the literal is read.
+      return StartsWith(Message(error), "xmlParseStringCharRef");
+    default:
+      return false;
+  }
+}
+
+// From 2.13 the parser steps over an entity value's opening quote without counting its
+// column, so every place after it on the literal's line is one column short; and it
+// finds faults in the value standing at the closing quote, where 2.9 stood after it.
+long EntityValueShift(const xmlError& error, const xmlParserInputPtr input) {
+  const xmlChar* at = input->cur;
+  if (!FoundAfterEntityValue(error) || at >= input->end) return 0;
+  const auto isQuote = [](xmlChar c) { return c == '"' || c == '\''; };
+  const bool atClosingQuote = isQuote(at[0]) && error.code != XML_ERR_ENTITY_NOT_FINISHED;
+  // The closing quote: where the parser stands, or before the blanks it skipped after it.
+  const xmlChar* closing = at;
+  if (!atClosingQuote) {
+    if (error.code != XML_ERR_ENTITY_NOT_FINISHED) return 0;
+    do {
+      if (closing == input->base) return 0;
+      --closing;
+    } while (*closing == ' ' || *closing == '\t' || *closing == '\r' || *closing == '\n');
+    if (!isQuote(*closing)) return 0;
+  }
+  // The opening quote (a value never holds its own quote), after "<!ENTITY" and a name,
+  // not an external identifier's.
+  const xmlChar* opening = closing;
+  do {
+    if (opening == input->base) return 0;
+    --opening;
+  } while (*opening != *closing);
+  const std::string_view before(reinterpret_cast<const char*>(input->base),
+                                static_cast<std::size_t>(opening - input->base));
+  const std::size_t declaration = before.rfind("<!ENTITY");
+  if (declaration == std::string_view::npos) return 0;
+  const std::string_view head = before.substr(declaration);
+  if (head.find('>') != std::string_view::npos || head.find("SYSTEM") != std::string_view::npos ||
+      head.find("PUBLIC") != std::string_view::npos) {
+    return 0;
+  }
+  long shift = atClosingQuote ? 1 : 0;
+  if (std::find(opening, at, '\n') == at) ++shift;
+  return shift;
+}
+
+}  // namespace
+#endif
+
+Position CdataCharacterPosition([[maybe_unused]] const xmlError& error, Position placed) {
+#if !TESSALINE_LIBXML_END_CHECKS
+  // "Input is not proper UTF-8" (its wording for a CDATA section), the input at the
+  // character.
+  if (error.code != XML_ERR_INVALID_CHAR || !StartsWith(Message(error), "Input is not proper UTF-8")) return placed;
+  const xmlParserInputPtr input = ErrorInput(error);
+  if (input == nullptr) return placed;
+  constexpr std::string_view kOpen = "<![CDATA[";
+  const std::string_view before(reinterpret_cast<const char*>(input->base),
+                                static_cast<std::size_t>(input->cur - input->base));
+  const std::size_t open = before.rfind(kOpen);
+  if (open == std::string_view::npos) return placed;
+  const std::string_view text = before.substr(open + kOpen.size());
+  if (text.find("]]>") != std::string_view::npos) return placed;
+  // Lines end in LF by now; a column counts characters (UTF-8 lead bytes).
+  for (const char c : text) {
+    if (c == '\n') {
+      ++placed.line;
+      placed.column = 1;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++placed.column;
+    }
+  }
+#endif
+  return placed;
+}
+
+long ColumnShift(const xmlError& error) {
+  const xmlParserInputPtr input = ErrorInput(error);
+  if (input == nullptr) return 0;
+#if TESSALINE_LIBXML_RAW_ENTITY_LINE_ENDS
+  if (const long shift = EntityValueShift(error, input); shift != 0) return shift;
+#endif
+  const xmlChar* at = input->cur;
+  if (IsInternalError(error, kMarkupInContent) && at < input->end && at[0] == '<') return 1;
+  // The code of that error is new in a later series; its message says the same.
+  if (StartsWith(Message(error), "Content error in the internal subset") && at - input->base >= 2 && at[-2] == '<' &&
+      at[-1] == '!') {
+    return -2;
+  }
+  return 0;
 }
 
 std::string Utf8ErrorBytes(const xmlError& error) {

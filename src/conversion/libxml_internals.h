@@ -39,8 +39,13 @@
 //   able bytes            just stops                          (Undecodable)
 //   Utf8ErrorBytes        the message's                       INVALID_ENCODING, the
 //                         "Bytes: 0x.."                       input's bytes at cur
-//   OlderWording          (none)                              surrogates: "Char 0x..
-//                                                             out of allowed range"
+//   CommonWording         internal errors:                    surrogates: "Char 0x..
+//                         markup in content,                  out of allowed range";
+//                         in the subset                       characters never allowed
+//   ColumnShift           +1 at "<" of markup                 -2 after "<!" of a decla-
+//                         in content                          ration that is none;
+//                                                             2.13: +1 or +2 after an
+//                                                             entity value's quote
 //   kEndCheckReadsLast-   false                               true
 //   Byte
 //   UndecodablePosition   where the parser                    after the last '>'
@@ -204,6 +209,13 @@ inline std::size_t UnreadBytes(xmlParserCtxtPtr ctxt) {
   return input->cur == nullptr || input->end == nullptr ? 0 : static_cast<std::size_t>(input->end - input->cur);
 }
 
+// Whether the context stands at the "[" that opens a document type declaration's
+// internal subset, as it does when it reports the declaration's name and identifiers.
+inline bool AtInternalSubset(xmlParserCtxtPtr ctxt) {
+  const xmlParserInputPtr input = ctxt->input;
+  return input != nullptr && input->cur != nullptr && input->cur < input->end && input->cur[0] == '[';
+}
+
 // Where an error stands: the column travels in int2.
 inline Position ErrorPosition(const xmlError& error) { return {error.line, error.int2}; }
 
@@ -262,6 +274,18 @@ bool RefusesDocument(const xmlError& error);
 bool IsUndeclaredEntity(const xmlError& error);
 std::string_view EntityName(const xmlError& error);
 
+// A reference to an entity (general or parameter) that is not declared, in a document
+// that is not standalone, reported as a well-formedness error. Up to 2.12 the parser
+// does so even after a reference to an external parameter entity, which it leaves
+// unread; later series take it for what it is then, a validity error
+// (IsUndeclaredEntity). The name is in str1.
+bool IsUndeclaredEntityFault(const xmlError& error);
+
+// Whether the input, where the context stands, goes on with something other than
+// markup (after blanks): text before the root element, where up to 2.11 the push
+// parser waits for more and at the end calls the document unfinished.
+bool StandsAtText(xmlParserCtxtPtr ctxt);
+
 // The kinds of error the reader words its own way.
 enum class ErrorKind {
   Other,
@@ -295,9 +319,28 @@ inline Position UnfinishedCdataPosition(Position beforeSection) {
 }
 ErrorKind Classify(const xmlError& error);
 
-// The text an older series gives an error that a later one words otherwise, where the
-// reader passes the library's text on; empty when the library's own text stands.
-std::string OlderWording(const xmlError& error);
+// The text every series gives an error that some series word otherwise, where the
+// reader passes the library's text on; empty when the library's own text stands. Up to
+// 2.11 a few errors are "internal errors" that later series word by their fault; a
+// character that XML never allows (U+0000, U+FFFE, U+FFFF, most C0 controls) is "out of
+// allowed range" in every series, whatever markup it stands in.
+std::string CommonWording(const xmlError& error);
+
+// How many columns the reader moves an error, so that every series places it alike:
+// markup in content that starts with "<" but is no element, up to 2.11 placed at the
+// "<" and later after it; a declaration in the internal subset that is none (such as
+// "<!Element"), up to 2.11 placed at its "<" and later two characters on; a fault in an
+// entity value found once its literal is read, or in the declaration after it, which
+// from 2.13 is placed at the closing quote instead of after it, on a line counted one
+// column short (the opening quote is stepped over uncounted).
+long ColumnShift(const xmlError& error);
+
+// Where a character that is not allowed stands in a CDATA section, given where the
+// error is placed, when no piece of the section has been handed over yet. Up to 2.11
+// the push parser checks the section's text ahead of where it stands and reports a bad
+// character at the start of that text (where the section opened), with the input
+// already moved on to the character; later series place it at the character itself.
+Position CdataCharacterPosition(const xmlError& error, Position placed);
 
 // The byte values of a UTF-8 decoding error, as "0xC3 0x28 0x3C 0x2F"; empty when the
 // error is not that one.

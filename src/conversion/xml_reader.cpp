@@ -139,6 +139,10 @@ struct ReaderState {
   // Attributes are told as well as the content.
   bool keepAttributes = false;
 
+  // Where the document type declaration's internal subset opens (its "["), once its
+  // name is read; the line is 0 without one.
+  libxml::Position subsetStart;
+
   explicit ReaderState(EventRecorder& r) : recorder(&r) {}
   explicit ReaderState(XmlEventHandler& h) : shaper(std::make_unique<TreeShaper>(h)) {}
 
@@ -295,15 +299,35 @@ struct ReaderState {
     // Other validity errors and warnings never refuse a document.
     if (undeclared ? !unreadDeclarations : !libxml::RefusesDocument(*e)) return;
     std::string reason = CleanMessage(e->message);
-    if (std::string older = libxml::OlderWording(*e); !older.empty()) reason = std::move(older);
+    const std::string common = libxml::CommonWording(*e);
+    if (!common.empty()) reason = common;
     const libxml::ErrorKind kind = libxml::Classify(*e);
-    if (undeclared) {
+    const xmlParserCtxtPtr from = libxml::ErrorContext(*e);
+    // The push parser reads the internal subset only once its end is in. Up to 2.11 it
+    // never does when the input ends first, and stands at its "[" then; later series
+    // read the subset at the end of the input all the same and report a fault in it.
+    // Either way the subset is not closed, told at its "[".
+    if (subsetStart.line > 0 && !rootSeen && from == ctxt && finishing) {
+      const libxml::Position at = libxml::ErrorPosition(*e);
+      const bool stoodAtSubset = kind == libxml::ErrorKind::DocumentEnd && at.line == subsetStart.line &&
+                                 at.column == subsetStart.column;
+      if (stoodAtSubset || (terminating && libxml::InDocumentType(ctxt))) {
+        Fail("Premature end of data: the document type declaration is not closed", subsetStart.line,
+             subsetStart.column);
+        return;
+      }
+    }
+    if (undeclared || (unreadDeclarations && libxml::IsUndeclaredEntityFault(*e))) {
       reason = "Entity '" + std::string(libxml::EntityName(*e)) +
                "' not defined in the document; its external declarations are not loaded";
     } else if (kind == libxml::ErrorKind::DocumentEnd && finishing) {
       // The push parser calls a document that simply stops "extra content".
       if (depth > 0) {
         reason = "Premature end of data: element '" + JoinName(names[depth]) + "' is not closed";
+      } else if (!rootSeen && sawNonBlankInput && libxml::StandsAtText(ctxt)) {
+        // Text before any markup: told so as soon as it is read from 2.12, at the end
+        // of the input before.
+        reason = "Start tag expected, '<' not found";
       } else if (!rootSeen) {
         reason = sawNonBlankInput ? "Premature end of data: the root element is missing or incomplete"
                                   : "Document is empty";
@@ -321,6 +345,8 @@ struct ReaderState {
       // declared encoding is known only then if the bytes follow the declaration.
       undecodable = true;
       return;
+    } else if (!common.empty()) {
+      // Worded alike in every series already.
     } else if (const std::string bytes = libxml::Utf8ErrorBytes(*e); !bytes.empty()) {
       reason = "Input is not proper UTF-8 and declares no other encoding (bytes " + bytes + ")";
     } else if (kind == libxml::ErrorKind::EntityLoop) {
@@ -335,12 +361,12 @@ struct ReaderState {
       // A file that ends in the middle of a character.
       reason = "Premature end of data: element '" + JoinName(names[depth]) + "' is not closed";
     }
-    const xmlParserCtxtPtr from = libxml::ErrorContext(*e);
     if ((from != nullptr && from != ctxt) || (from == ctxt && libxml::InEntityContent(ctxt))) {
       FailHere(std::move(reason));
     } else {
-      const libxml::Position at = libxml::ErrorPosition(*e);
-      Fail(std::move(reason), at.line, at.column);
+      libxml::Position at = libxml::ErrorPosition(*e);
+      if (!inCdata) at = libxml::CdataCharacterPosition(*e, at);
+      Fail(std::move(reason), at.line, at.column + libxml::ColumnShift(*e));
     }
   }
 };
@@ -492,9 +518,11 @@ xmlEntityPtr OnGetParameterEntity(void* ctx, const xmlChar* name) {
 // Nor is an external subset, nor the declarations it holds.
 void OnInternalSubset(void* ctx, const xmlChar* name, const xmlChar* publicId, const xmlChar* systemId) {
   xmlSAX2InternalSubset(ctx, name, publicId, systemId);
-  if (publicId != nullptr || systemId != nullptr) {
-    if (ReaderState* state = State(ctx)) state->unreadDeclarations = true;
-  }
+  ReaderState* state = State(ctx);
+  if (state == nullptr) return;
+  if (publicId != nullptr || systemId != nullptr) state->unreadDeclarations = true;
+  const auto ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  if (libxml::AtInternalSubset(ctxt)) state->subsetStart = libxml::CurrentPosition(ctxt);
 }
 
 xmlParserInputPtr OnResolveEntity(void*, const xmlChar*, const xmlChar*) { return nullptr; }
