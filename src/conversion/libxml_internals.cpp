@@ -143,19 +143,15 @@ bool IsUndeclaredEntity(const xmlError& error) {
 #endif
 }
 
-bool IsUndeclaredEntityFault(const xmlError& error) {
-  if (error.code != XML_ERR_UNDECLARED_ENTITY || error.domain != XML_FROM_PARSER) return false;
-  const xmlParserCtxtPtr ctxt = ErrorContext(error);
-  return ctxt != nullptr && ctxt->standalone != 1 && error.str1 != nullptr;
-}
-
-bool StandsAtText(xmlParserCtxtPtr ctxt) {
+bool ShortOfAnyMarkup([[maybe_unused]] xmlParserCtxtPtr ctxt) {
+#if TESSALINE_LIBXML_END_CHECKS
   const xmlParserInputPtr input = ctxt->input;
-  if (input == nullptr || input->cur == nullptr || input->end == nullptr) return false;
-  for (const xmlChar* at = input->cur; at < input->end; ++at) {
-    if (*at != ' ' && *at != '\t' && *at != '\r' && *at != '\n') return *at != '<';
-  }
+  if (input == nullptr || input->cur == nullptr || input->end == nullptr || input->end - input->cur != 1) return false;
+  const xmlChar c = input->cur[0];
+  return c != '<' && c != ' ' && c != '\t' && c != '\r' && c != '\n';
+#else
   return false;
+#endif
 }
 
 std::string_view EntityName(const xmlError& error) {
@@ -196,6 +192,36 @@ long NeverAllowedAt(const xmlChar* at, std::size_t available) {
     return at[2] == 0xBE ? 0xFFFE : 0xFFFF;
   }
   return -1;
+}
+
+// The text for a character that XML never allows, with the parser stopped at it; empty
+// where the library's own text stands. 2.9 words such a character by the markup it
+// stands in and its value ("PCDATA invalid Char value 12"), or, for U+FFFE and U+FFFF,
+// as its decoder does ("Char 0xFFFF out of allowed range"); where it calls it a missing
+// start tag (the reader's wording for the end of the document) or bad UTF-8 (in a CDATA
+// section), the text misleads, and the character is named instead. Later series word
+// the C0 controls mostly as 2.9 does, and the rest by the markup alone or not at all.
+std::string NeverAllowedWording(const xmlError& error, long character) {
+  const std::string_view message = Message(error);
+  char text[64];
+  std::snprintf(text, sizeof text, "Char 0x%lX out of allowed range", character);
+#if TESSALINE_LIBXML_END_CHECKS
+  if (character < 0x20) {
+    if (StartsWith(message, "invalid character in entity value")) return "EntityValue: \" or ' expected";
+    for (const std::string_view own : {"xmlParseComment: invalid xmlChar value", "PCDATA invalid Char value",
+                                       "Space required after the element name", "ParsePI: PI",
+                                       "Couldn't find end of Start Tag"}) {
+      if (StartsWith(message, own)) return {};
+    }
+  }
+  return text;
+#else
+  if (error.code == XML_ERR_DOCUMENT_END || error.code == XML_ERR_DOCUMENT_EMPTY ||
+      StartsWith(message, "Input is not proper UTF-8")) {
+    return text;
+  }
+  return {};
+#endif
 }
 
 #if TESSALINE_LIBXML_END_CHECKS
@@ -317,20 +343,16 @@ std::string CommonWording(const xmlError& error) {
   if (input == nullptr) return {};
   const xmlChar* at = input->cur;
   const auto available = static_cast<std::size_t>(input->end - at);
-  char text[64];
   // The parser stops at the first character it can't take: one that is never allowed
-  // is the fault, whatever markup it stands in (2.9 words it so, or as bad UTF-8 in a
-  // CDATA section; later series by the markup, or not at all).
+  // is the fault, whatever markup it stands in.
   const long never = error.level == XML_ERR_FATAL ? NeverAllowedAt(at, available) : -1;
-  if (never >= 0) {
-    std::snprintf(text, sizeof text, "Char 0x%lX out of allowed range", never);
-    return text;
-  }
+  if (never >= 0) return NeverAllowedWording(error, never);
 #if TESSALINE_LIBXML_END_CHECKS
   // A surrogate or a value past U+10FFFF written in UTF-8's form: up to 2.11 the
   // parser decoded it and refused the character; later series call the bytes invalid.
   if (error.code != XML_ERR_INVALID_ENCODING) return {};
   if (const unsigned value = OutOfRangeValue(at, available); value != 0) {
+    char text[64];
     std::snprintf(text, sizeof text, "Char 0x%X out of allowed range", value);
     return text;
   }
@@ -402,10 +424,9 @@ long EntityValueShift(const xmlError& error, const xmlParserInputPtr input) {
 #endif
 
 Position CdataCharacterPosition([[maybe_unused]] const xmlError& error, Position placed) {
-#if !TESSALINE_LIBXML_END_CHECKS
-  // "Input is not proper UTF-8" (its wording for a CDATA section), the input at the
-  // character.
-  if (error.code != XML_ERR_INVALID_CHAR || !StartsWith(Message(error), "Input is not proper UTF-8")) return placed;
+#if TESSALINE_LIBXML_END_CHECKS
+  // A character never allowed, with the input at it.
+  if (error.level != XML_ERR_FATAL || CommonWording(error).empty()) return placed;
   const xmlParserInputPtr input = ErrorInput(error);
   if (input == nullptr) return placed;
   constexpr std::string_view kOpen = "<![CDATA[";
@@ -416,26 +437,39 @@ Position CdataCharacterPosition([[maybe_unused]] const xmlError& error, Position
   const std::string_view text = before.substr(open + kOpen.size());
   if (text.find("]]>") != std::string_view::npos) return placed;
   // Lines end in LF by now; a column counts characters (UTF-8 lead bytes).
-  for (const char c : text) {
-    if (c == '\n') {
-      ++placed.line;
-      placed.column = 1;
-    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-      ++placed.column;
-    }
+  const auto columns = [](std::string_view part) {
+    long count = 0;
+    for (const char c : part) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+  };
+  const std::size_t lastLineEnd = text.rfind('\n');
+  if (lastLineEnd == std::string_view::npos) {
+    placed.column -= columns(text);
+    return placed;
   }
+  placed.line -= static_cast<long>(std::count(text.begin(), text.end(), '\n'));
+  const std::string_view start = before.substr(0, open + kOpen.size());
+  const std::size_t lineStart = start.rfind('\n');
+  placed.column = 1 + columns(lineStart == std::string_view::npos ? start : start.substr(lineStart + 1));
 #endif
   return placed;
 }
 
-long ColumnShift(const xmlError& error) {
+long ColumnShift(const xmlError& error, [[maybe_unused]] bool inElementContent) {
   const xmlParserInputPtr input = ErrorInput(error);
   if (input == nullptr) return 0;
 #if TESSALINE_LIBXML_RAW_ENTITY_LINE_ENDS
   if (const long shift = EntityValueShift(error, input); shift != 0) return shift;
 #endif
   const xmlChar* at = input->cur;
-  if (IsInternalError(error, kMarkupInContent) && at < input->end && at[0] == '<') return 1;
+#if TESSALINE_LIBXML_END_CHECKS
+  // Markup in content that is no element: "<!" and something other than a comment or a
+  // CDATA section, taken for a start tag and placed after its "<".
+  if (inElementContent && StartsWith(Message(error), "StartTag: invalid element name") && at < input->end && at[0] == '!' &&
+      at > input->base && at[-1] == '<') {
+    return -1;
+  }
+#endif
   // The code of that error is new in a later series; its message says the same.
   if (StartsWith(Message(error), "Content error in the internal subset") && at - input->base >= 2 && at[-2] == '<' &&
       at[-1] == '!') {

@@ -274,17 +274,11 @@ bool RefusesDocument(const xmlError& error);
 bool IsUndeclaredEntity(const xmlError& error);
 std::string_view EntityName(const xmlError& error);
 
-// A reference to an entity (general or parameter) that is not declared, in a document
-// that is not standalone, reported as a well-formedness error. Up to 2.12 the parser
-// does so even after a reference to an external parameter entity, which it leaves
-// unread; later series take it for what it is then, a validity error
-// (IsUndeclaredEntity). The name is in str1.
-bool IsUndeclaredEntityFault(const xmlError& error);
-
-// Whether the input, where the context stands, goes on with something other than
-// markup (after blanks): text before the root element, where up to 2.11 the push
-// parser waits for more and at the end calls the document unfinished.
-bool StandsAtText(xmlParserCtxtPtr ctxt);
+// A document of a single byte (after its byte order mark) that is not markup. Up to 2.11
+// the push parser reads nothing until it holds two bytes, and at the end finds the
+// document unfinished, which the reader calls a missing root element; later series say
+// a start tag was expected, which the reader words as 2.9 leads it to.
+bool ShortOfAnyMarkup(xmlParserCtxtPtr ctxt);
 
 // The kinds of error the reader words its own way.
 enum class ErrorKind {
@@ -321,25 +315,28 @@ ErrorKind Classify(const xmlError& error);
 
 // The text every series gives an error that some series word otherwise, where the
 // reader passes the library's text on; empty when the library's own text stands. Up to
-// 2.11 a few errors are "internal errors" that later series word by their fault; a
+// 2.11 a few errors are "internal errors" that later series word by their fault. A
 // character that XML never allows (U+0000, U+FFFE, U+FFFF, most C0 controls) is "out of
-// allowed range" in every series, whatever markup it stands in.
+// allowed range" where 2.9 calls it a missing start tag or bad UTF-8; where 2.9 words
+// it by the markup it stands in ("PCDATA invalid Char value 12"), that text stands, and
+// later series are brought to it where they word it otherwise.
 std::string CommonWording(const xmlError& error);
 
 // How many columns the reader moves an error, so that every series places it alike:
 // markup in content that starts with "<" but is no element, up to 2.11 placed at the
-// "<" and later after it; a declaration in the internal subset that is none (such as
+// "<" and later after it (moved back to the "<"); a declaration in the internal subset that is none (such as
 // "<!Element"), up to 2.11 placed at its "<" and later two characters on; a fault in an
 // entity value found once its literal is read, or in the declaration after it, which
 // from 2.13 is placed at the closing quote instead of after it, on a line counted one
 // column short (the opening quote is stepped over uncounted).
-long ColumnShift(const xmlError& error);
+long ColumnShift(const xmlError& error, bool inElementContent);
 
 // Where a character that is not allowed stands in a CDATA section, given where the
 // error is placed, when no piece of the section has been handed over yet. Up to 2.11
 // the push parser checks the section's text ahead of where it stands and reports a bad
-// character at the start of that text (where the section opened), with the input
-// already moved on to the character; later series place it at the character itself.
+// character at the start of that text (just after "<![CDATA["), with the input
+// already moved on to the character; later series place it at the character itself,
+// and the reader moves it back to the start of the text.
 Position CdataCharacterPosition(const xmlError& error, Position placed);
 
 // The byte values of a UTF-8 decoding error, as "0xC3 0x28 0x3C 0x2F"; empty when the

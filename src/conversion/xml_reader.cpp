@@ -317,17 +317,13 @@ struct ReaderState {
         return;
       }
     }
-    if (undeclared || (unreadDeclarations && libxml::IsUndeclaredEntityFault(*e))) {
+    if (undeclared) {
       reason = "Entity '" + std::string(libxml::EntityName(*e)) +
                "' not defined in the document; its external declarations are not loaded";
     } else if (kind == libxml::ErrorKind::DocumentEnd && finishing) {
       // The push parser calls a document that simply stops "extra content".
       if (depth > 0) {
         reason = "Premature end of data: element '" + JoinName(names[depth]) + "' is not closed";
-      } else if (!rootSeen && sawNonBlankInput && libxml::StandsAtText(ctxt)) {
-        // Text before any markup: told so as soon as it is read from 2.12, at the end
-        // of the input before.
-        reason = "Start tag expected, '<' not found";
       } else if (!rootSeen) {
         reason = sawNonBlankInput ? "Premature end of data: the root element is missing or incomplete"
                                   : "Document is empty";
@@ -353,7 +349,9 @@ struct ReaderState {
       reason = "Detected an entity reference loop or an excessive entity expansion";
     } else if (kind == libxml::ErrorKind::DocumentEmpty && sawNonBlankInput) {
       // The push parser says so of any document that doesn't start with markup.
-      reason = "Start tag expected, '<' not found";
+      reason = !rootSeen && libxml::ShortOfAnyMarkup(ctxt)
+                   ? "Premature end of data: the root element is missing or incomplete"
+                   : "Start tag expected, '<' not found";
     } else if (kind == libxml::ErrorKind::HugeInput) {
       reason = "Excessive size: one value, comment, CDATA section or declaration is longer than the "
                "parser's limit of 10,000,000 bytes";
@@ -366,7 +364,7 @@ struct ReaderState {
     } else {
       libxml::Position at = libxml::ErrorPosition(*e);
       if (!inCdata) at = libxml::CdataCharacterPosition(*e, at);
-      Fail(std::move(reason), at.line, at.column + libxml::ColumnShift(*e));
+      Fail(std::move(reason), at.line, at.column + libxml::ColumnShift(*e, depth > 0));
     }
   }
 };

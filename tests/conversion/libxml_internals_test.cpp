@@ -72,7 +72,6 @@ TEST_P(SameOnEverySeries, ReasonLineAndColumn) {
 }
 
 const std::string kSubsetNotClosed = "Premature end of data: the document type declaration is not closed";
-const std::string kUnreadDeclarations = "not defined in the document; its external declarations are not loaded";
 
 const SeriesCase kSeriesCases[] = {
     // An internal subset whose end the parser never finds (a quote left open, no "]>"):
@@ -83,30 +82,40 @@ const SeriesCase kSeriesCases[] = {
     {"SubsetOnALineOfItsOwn", "<!DOCTYPE doc\n[\n<!ELEMENT doc EMPTY>\n<!ENTITY % e1 'a\">\n]>\n<doc/>", kSubsetNotClosed, 2,
      1},
     {"SubsetEndWithReference", "<!DOCTYPE doc [\n<!ELEMENT doc ANY>\n] %e; >\n<doc/>", kSubsetNotClosed, 1, 15},
-    // Markup in content that is no element: 2.9's "internal error" at its "<".
-    {"NotationInContent", "<r>\n<!NOTATION n SYSTEM 'x'>\n</r>", "StartTag: invalid element name", 2, 2},
-    {"CdataWithSpace", "<doc><![ CDATA[a]]></doc>", "StartTag: invalid element name", 1, 7},
+    // Markup in content that is no element: 2.9's "internal error" at its "<"; later
+    // series take it for a start tag and stand after the "<".
+    {"NotationInContent", "<r>\n<!NOTATION n SYSTEM 'x'>\n</r>", "StartTag: invalid element name", 2, 1},
+    {"CdataWithSpace", "<doc><![ CDATA[a]]></doc>", "StartTag: invalid element name", 1, 6},
+    // Outside the root element it is a start tag on every series, placed after the "<".
+    {"DeclarationAsDocument", "<!ELEMENT r ANY>\n", "StartTag: invalid element name", 1, 2},
     // A declaration that is none: 2.9's "internal error"; later series two on.
     {"DeclarationInWrongCase", "<!DOCTYPE r [\n<!Element r ANY>\n]>\n<r/>", "Content error in the internal subset", 2, 1},
     {"UnknownDeclaration", "<!DOCTYPE r [\n<!FOO r>\n]>\n<r/>", "Content error in the internal subset", 2, 1},
-    // Characters XML never allows, worded by the markup around them (or not at all:
-    // "Unregistered error message") from 2.12, and as bad UTF-8 in CDATA by 2.9.
+    // Characters XML never allows: U+FFFE and U+FFFF worded as 2.9's decoder words them
+    // (later series word them by the markup around them, or not at all: "Unregistered
+    // error message"); in CDATA, which 2.9 calls bad UTF-8, and at the end of the
+    // document, which 2.9 calls a missing start tag, named too.
     {"FfffInText", "<r>a\xEF\xBF\xBF</r>", "Char 0xFFFF out of allowed range", 1, 5},
     {"FffeInComment", "<r><!--\xEF\xBF\xBE--></r>", "Char 0xFFFE out of allowed range", 1, 8},
     {"FfffFirstInCdata", "<r><![CDATA[\xEF\xBF\xBF]]></r>", "Char 0xFFFF out of allowed range", 1, 13},
-    // Further into a section: 2.9 placed it where the section's text starts.
-    {"FfffLaterInCdata", "<r><![CDATA[x\xEF\xBF\xBF]]></r>", "Char 0xFFFF out of allowed range", 1, 14},
-    {"NulOnTheCdatasSecondLine", std::string("<r><![CDATA[ab\r\ncd\0]]></r>", 26), "Char 0x0 out of allowed range", 2,
-     3},
+    // Further into a section: placed where the section's text starts, as 2.9 does.
+    {"FfffLaterInCdata", "<r><![CDATA[x\xEF\xBF\xBF]]></r>", "Char 0xFFFF out of allowed range", 1, 13},
+    {"NulOnTheCdatasSecondLine", std::string("<r><![CDATA[ab\r\ncd\0]]></r>", 26), "Char 0x0 out of allowed range", 1,
+     13},
+    {"NulOnALaterLineOfTheSection", std::string("<r>\n  <![CDATA[\nab\ncd\0]]></r>", 29), "Char 0x0 out of allowed range",
+     2, 12},
     {"FfffInDoctype", "<!DOCTYPE \xEF\xBF\xBF>\n<r/>", "Char 0xFFFF out of allowed range", 1, 11},
     {"FfffInInstruction", "<r><?pi \xEF\xBF\xBF?></r>", "Char 0xFFFF out of allowed range", 1, 9},
     {"FfffInAttribute", "<r a='\xEF\xBF\xBF'/>", "Char 0xFFFF out of allowed range", 1, 7},
     {"NulInText", std::string("<r>\na\0b</r>", 10), "Char 0x0 out of allowed range", 2, 2},
-    {"ControlInText", "<r>\x01</r>", "Char 0x1 out of allowed range", 1, 4},
-    // Text before any markup: 2.9 waits for more and at the end called the root
-    // element missing.
-    {"OnlyText", "x", "Start tag expected, '<' not found", 1, 1},
-    {"OnlyTextInUtf16", std::string("\xFF\xFEY\0", 4), "Start tag expected, '<' not found", 1, 1},
+    // C0 controls worded by the markup and the value, as 2.9 and later series word them.
+    {"ControlInText", "<r>\x01</r>", "PCDATA invalid Char value 1", 1, 4},
+    {"ControlInComment", "<r><!--\x0C--></r>", "xmlParseComment: invalid xmlChar value 12", 1, 8},
+    // A document of one byte that is no markup: 2.9 waits for a second byte and at the
+    // end calls the root element missing; later series expect a start tag.
+    {"OnlyText", "x", "Premature end of data: the root element is missing or incomplete", 1, 1},
+    {"OnlyTextInUtf16", std::string("\xFF\xFEY\0", 4), "Premature end of data: the root element is missing or incomplete",
+     1, 1},
     {"BlanksThenText", "  text\n", "Start tag expected, '<' not found", 1, 3},
     // Faults in an entity value found once the literal is read, and a declaration that
     // goes on after it: 2.9 places them after the closing quote; from 2.13 the parser
@@ -118,11 +127,11 @@ const SeriesCase kSeriesCases[] = {
     {"EntityDeclarationGoesOn", "<!DOCTYPE doc [\n<!ENTITY e \"whatever\" -- c -->\n]>\n<doc/>", "", 2, 23},
     {"ExternalEntityDeclarationGoesOn", "<!DOCTYPE doc [<!ENTITY e SYSTEM \"x\" junk>]>\n<doc/>", "", 1, 38},
     // An entity declared nowhere after an external parameter entity that is left
-    // unread: a well-formedness error for 2.9, a validity error for later series.
-    {"UndeclaredParameterEntity", "<!DOCTYPE r [\n<!ENTITY % p SYSTEM 'x.dtd'>\n%p;\n%q;\n]>\n<r/>",
-     "Entity 'q' " + kUnreadDeclarations, 4, 4},
-    {"UndeclaredGeneralEntity", "<!DOCTYPE r [\n<!ENTITY % p SYSTEM 'x.dtd'>\n%p;\n]>\n<r>&m;</r>",
-     "Entity 'm' " + kUnreadDeclarations, 5, 7},
+    // unread: a well-formedness error for 2.9 ("PEReference: %q; not found"), a
+    // validity error for later series, which the reader words as possibly declared in
+    // the unread declarations. Places only.
+    {"UndeclaredParameterEntity", "<!DOCTYPE r [\n<!ENTITY % p SYSTEM 'x.dtd'>\n%p;\n%q;\n]>\n<r/>", "", 4, 4},
+    {"UndeclaredGeneralEntity", "<!DOCTYPE r [\n<!ENTITY % p SYSTEM 'x.dtd'>\n%p;\n]>\n<r>&m;</r>", "", 5, 7},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SameOnEverySeries, ::testing::ValuesIn(kSeriesCases),
