@@ -39,13 +39,19 @@
 //   able bytes            just stops                          (Undecodable)
 //   Utf8ErrorBytes        the message's                       INVALID_ENCODING, the
 //                         "Bytes: 0x.."                       input's bytes at cur
-//   CommonWording         internal errors:                    surrogates: "Char 0x..
-//                         markup in content,                  out of allowed range";
-//                         in the subset                       characters never allowed
-//   ColumnShift           +1 at "<" of markup                 -2 after "<!" of a decla-
-//                         in content                          ration that is none;
+//   CommonWording         internal errors:                    surrogates, U+FFFE/F:
+//                         markup in content,                  "Char 0x.. out of allowed
+//                         in the subset; never                range"; C0 controls by
+//                         allowed characters                  the markup, as 2.9 does
+//                         at the end, in CDATA
+//   ColumnShift           none                                -1 after "<" of markup in
+//                                                             content; -2 after "<!" of
+//                                                             a declaration that is none;
 //                                                             2.13: +1 or +2 after an
 //                                                             entity value's quote
+//   CdataCharacter-       none                                back to the start of the
+//   Position                                                  section's text
+//   ShortOfAnyMarkup      false                               one byte, no markup
 //   kEndCheckReadsLast-   false                               true
 //   Byte
 //   UndecodablePosition   where the parser                    after the last '>'
