@@ -260,6 +260,23 @@ unsigned OutOfRangeValue(const xmlChar* at, std::size_t available) {
   return 0;
 }
 
+// The first character XML never allows in the entity value whose closing quote the
+// input stands at (where 2.13 and later report "invalid character in entity value");
+// null when there is none.
+const xmlChar* EntityValueCharacter(const xmlParserInputPtr input) {
+  const xmlChar* closing = input->cur;
+  if (closing >= input->end || (*closing != '"' && *closing != '\'')) return nullptr;
+  const xmlChar* opening = closing;
+  do {
+    if (opening == input->base) return nullptr;
+    --opening;
+  } while (*opening != *closing);
+  for (const xmlChar* at = opening + 1; at < closing; ++at) {
+    if (NeverAllowedAt(at, static_cast<std::size_t>(closing - at)) >= 0) return at;
+  }
+  return nullptr;
+}
+
 std::string ByteList(const xmlChar* at, std::size_t count) {
   std::string text;
   for (std::size_t k = 0; k < count; ++k) {
@@ -342,6 +359,12 @@ std::string CommonWording(const xmlError& error) {
   const xmlParserInputPtr input = ErrorInput(error);
   if (input == nullptr) return {};
   const xmlChar* at = input->cur;
+#if TESSALINE_LIBXML_END_CHECKS
+  // A character an entity value may not hold, reported once the literal is read.
+  if (StartsWith(Message(error), "invalid character in entity value")) {
+    if (const xmlChar* character = EntityValueCharacter(input)) at = character;
+  }
+#endif
   const auto available = static_cast<std::size_t>(input->end - at);
   // The parser stops at the first character it can't take: one that is never allowed
   // is the fault, whatever markup it stands in.
@@ -423,12 +446,31 @@ long EntityValueShift(const xmlError& error, const xmlParserInputPtr input) {
 }  // namespace
 #endif
 
-Position CdataCharacterPosition([[maybe_unused]] const xmlError& error, Position placed) {
+Position NeverAllowedCharacterPosition([[maybe_unused]] const xmlError& error, Position placed) {
 #if TESSALINE_LIBXML_END_CHECKS
   // A character never allowed, with the input at it.
   if (error.level != XML_ERR_FATAL || CommonWording(error).empty()) return placed;
   const xmlParserInputPtr input = ErrorInput(error);
   if (input == nullptr) return placed;
+  // Lines end in LF by now; a column counts characters (UTF-8 lead bytes).
+  const auto columns = [](std::string_view part) {
+    long count = 0;
+    for (const char c : part) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+  };
+  // In an entity value: at the character, as 2.9 places it, where later series stand
+  // at the closing quote (and count the literal's line otherwise).
+  if (const xmlChar* character = StartsWith(Message(error), "invalid character in entity value")
+                                     ? EntityValueCharacter(input)
+                                     : nullptr) {
+    const std::string_view before(reinterpret_cast<const char*>(input->base),
+                                  static_cast<std::size_t>(character - input->base));
+    const std::size_t lineStart = before.rfind('\n');
+    if (lineStart == std::string_view::npos) return placed;
+    placed.line -= static_cast<long>(std::count(character, input->cur, '\n'));
+    placed.column = 1 + columns(before.substr(lineStart + 1));
+    return placed;
+  }
   constexpr std::string_view kOpen = "<![CDATA[";
   const std::string_view before(reinterpret_cast<const char*>(input->base),
                                 static_cast<std::size_t>(input->cur - input->base));
@@ -436,12 +478,6 @@ Position CdataCharacterPosition([[maybe_unused]] const xmlError& error, Position
   if (open == std::string_view::npos) return placed;
   const std::string_view text = before.substr(open + kOpen.size());
   if (text.find("]]>") != std::string_view::npos) return placed;
-  // Lines end in LF by now; a column counts characters (UTF-8 lead bytes).
-  const auto columns = [](std::string_view part) {
-    long count = 0;
-    for (const char c : part) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    return count;
-  };
   const std::size_t lastLineEnd = text.rfind('\n');
   if (lastLineEnd == std::string_view::npos) {
     placed.column -= columns(text);

@@ -49,8 +49,10 @@
 //                                                             a declaration that is none;
 //                                                             2.13: +1 or +2 after an
 //                                                             entity value's quote
-//   CdataCharacter-       none                                back to the start of the
-//   Position                                                  section's text
+//   NeverAllowed-         none                                CDATA: back to the start
+//   CharacterPosition                                         of the section's text;
+//                                                             entity value: at the
+//                                                             character
 //   ShortOfAnyMarkup      false                               one byte, no markup
 //   kEndCheckReadsLast-   false                               true
 //   Byte
@@ -337,13 +339,15 @@ std::string CommonWording(const xmlError& error);
 // column short (the opening quote is stepped over uncounted).
 long ColumnShift(const xmlError& error, bool inElementContent);
 
-// Where a character that is not allowed stands in a CDATA section, given where the
-// error is placed, when no piece of the section has been handed over yet. Up to 2.11
-// the push parser checks the section's text ahead of where it stands and reports a bad
-// character at the start of that text (just after "<![CDATA["), with the input
-// already moved on to the character; later series place it at the character itself,
-// and the reader moves it back to the start of the text.
-Position CdataCharacterPosition(const xmlError& error, Position placed);
+// Where a character that XML never allows is placed, given where the error is placed.
+// In a CDATA section, when no piece of it has been handed over yet: up to 2.11 the push
+// parser checks the section's text ahead of where it stands and reports a bad character
+// at the start of that text (just after "<![CDATA["), with the input already moved on
+// to the character; later series place it at the character itself, and the reader
+// moves it back to the start of the text. In an entity value: 2.9 places it at the
+// character; later series at the value's closing quote, on a line counted otherwise,
+// and the reader moves it to the character.
+Position NeverAllowedCharacterPosition(const xmlError& error, Position placed);
 
 // The byte values of a UTF-8 decoding error, as "0xC3 0x28 0x3C 0x2F"; empty when the
 // error is not that one.

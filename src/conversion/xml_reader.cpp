@@ -363,7 +363,7 @@ struct ReaderState {
       FailHere(std::move(reason));
     } else {
       libxml::Position at = libxml::ErrorPosition(*e);
-      if (!inCdata) at = libxml::CdataCharacterPosition(*e, at);
+      if (!inCdata) at = libxml::NeverAllowedCharacterPosition(*e, at);
       Fail(std::move(reason), at.line, at.column + libxml::ColumnShift(*e, depth > 0));
     }
   }

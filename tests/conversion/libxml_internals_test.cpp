@@ -124,6 +124,13 @@ const SeriesCase kSeriesCases[] = {
     {"ReferenceInEntityValue", "<!DOCTYPE doc [\n<!ENTITY % e \"\">\n<!ENTITY foo \"%e;\">\n]>\n<doc/>", "", 3, 19},
     {"BadCharacterInEntityValue", "<!DOCTYPE doc [\n<!ENTITY e \"a&#1;\">\n]>\n<doc/>", "", 2, 19},
     {"BadCharacterOnTheValuesSecondLine", "<!DOCTYPE doc [\n<!ENTITY e 'a\nb&#1;'>\n]>\n<doc/>", "", 3, 7},
+    // A character an entity value may not hold, written as itself: 2.9 places it at the
+    // character and words it as a missing quote (C0 controls) or by its value; later
+    // series stand at the closing quote.
+    {"FfffInEntityValue", "<!DOCTYPE doc [\n<!ENTITY e \"ab\xEF\xBF\xBF\">\n]>\n<doc/>",
+     "Char 0xFFFF out of allowed range", 2, 15},
+    {"ControlOnTheValuesSecondLine", "<!DOCTYPE doc [\n<!ENTITY e \"a\nb\x12" "c\">\n]>\n<doc/>",
+     "EntityValue: \" or ' expected", 3, 2},
     {"EntityDeclarationGoesOn", "<!DOCTYPE doc [\n<!ENTITY e \"whatever\" -- c -->\n]>\n<doc/>", "", 2, 23},
     {"ExternalEntityDeclarationGoesOn", "<!DOCTYPE doc [<!ENTITY e SYSTEM \"x\" junk>]>\n<doc/>", "", 1, 38},
     // An entity declared nowhere after an external parameter entity that is left
