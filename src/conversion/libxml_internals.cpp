@@ -501,8 +501,8 @@ long ColumnShift(const xmlError& error, [[maybe_unused]] bool inElementContent) 
 #if TESSALINE_LIBXML_END_CHECKS
   // Markup in content that is no element: "<!" and something other than a comment or a
   // CDATA section, taken for a start tag and placed after its "<".
-  if (inElementContent && StartsWith(Message(error), "StartTag: invalid element name") && at < input->end && at[0] == '!' &&
-      at > input->base && at[-1] == '<') {
+  if (inElementContent && StartsWith(Message(error), "StartTag: invalid element name") && at < input->end &&
+      at[0] == '!' && at > input->base && at[-1] == '<') {
     return -1;
   }
 #endif

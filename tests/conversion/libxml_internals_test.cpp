@@ -102,8 +102,8 @@ const SeriesCase kSeriesCases[] = {
     {"FfffLaterInCdata", "<r><![CDATA[x\xEF\xBF\xBF]]></r>", "Char 0xFFFF out of allowed range", 1, 13},
     {"NulOnTheCdatasSecondLine", std::string("<r><![CDATA[ab\r\ncd\0]]></r>", 26), "Char 0x0 out of allowed range", 1,
      13},
-    {"NulOnALaterLineOfTheSection", std::string("<r>\n  <![CDATA[\nab\ncd\0]]></r>", 29), "Char 0x0 out of allowed range",
-     2, 12},
+    {"NulOnALaterLineOfTheSection", std::string("<r>\n  <![CDATA[\nab\ncd\0]]></r>", 29),
+     "Char 0x0 out of allowed range", 2, 12},
     {"FfffInDoctype", "<!DOCTYPE \xEF\xBF\xBF>\n<r/>", "Char 0xFFFF out of allowed range", 1, 11},
     {"FfffInInstruction", "<r><?pi \xEF\xBF\xBF?></r>", "Char 0xFFFF out of allowed range", 1, 9},
     {"FfffInAttribute", "<r a='\xEF\xBF\xBF'/>", "Char 0xFFFF out of allowed range", 1, 7},
@@ -114,8 +114,8 @@ const SeriesCase kSeriesCases[] = {
     // A document of one byte that is no markup: 2.9 waits for a second byte and at the
     // end calls the root element missing; later series expect a start tag.
     {"OnlyText", "x", "Premature end of data: the root element is missing or incomplete", 1, 1},
-    {"OnlyTextInUtf16", std::string("\xFF\xFEY\0", 4), "Premature end of data: the root element is missing or incomplete",
-     1, 1},
+    {"OnlyTextInUtf16", std::string("\xFF\xFEY\0", 4),
+     "Premature end of data: the root element is missing or incomplete", 1, 1},
     {"BlanksThenText", "  text\n", "Start tag expected, '<' not found", 1, 3},
     // Faults in an entity value found once the literal is read, and a declaration that
     // goes on after it: 2.9 places them after the closing quote; from 2.13 the parser
