@@ -88,6 +88,9 @@
 
 #if LIBXML_VERSION < 20900
 #error "libxml2 " LIBXML_DOTTED_VERSION " is older than 2.9, the oldest release this reader supports"
+#elif LIBXML_VERSION >= 21600 && defined(_MSC_VER)
+// Visual C++ has no #warning.
+#pragma message("warning: libxml2 releases after 2.15 are untested: check each item of libxml_internals.h against this one")
 #elif LIBXML_VERSION >= 21600
 #warning "libxml2 releases after 2.15 are untested: check each item of libxml_internals.h against this one"
 #endif
