@@ -251,6 +251,106 @@ const MalformedCase kMalformedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, Malformed, ::testing::ValuesIn(kMalformedCases),
                          [](const ::testing::TestParamInfo<MalformedCase>& info) { return info.param.label; });
 
+// Malformed documents that libxml2's release series judge at other places or in other
+// words (2.9 against 2.12 and later): the reader gives each the same first error on
+// whichever release it is built with. The default build runs these against the
+// system's 2.9, make test-libxml2-latest against 2.15. A reason is the whole reason
+// where it is the reader's own wording, or the one wording it gives a fault that the
+// series word otherwise; empty where it is the library's own (places only).
+class SameOnEverySeries : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(SameOnEverySeries, ReasonLineAndColumn) {
+  const MalformedCase& c = GetParam();
+  const ReadOutcome whole = Read(c.document);
+  ASSERT_FALSE(whole.ok) << "read without an error";
+  ASSERT_FALSE(whole.error.reason.empty());
+  if (!c.reason.empty()) {
+    EXPECT_EQ(whole.error.reason, c.reason) << "libxml2 " LIBXML_DOTTED_VERSION;
+  }
+  EXPECT_EQ(whole.error.line, c.line);
+  EXPECT_EQ(whole.error.column, c.column);
+  // Whatever the pieces, the same first error.
+  for (std::size_t chunk = 1; chunk <= 7; ++chunk) {
+    const ReadOutcome pieces = Read(c.document, chunk);
+    EXPECT_EQ(pieces.error.reason, whole.error.reason) << "pieces of " << chunk << " bytes";
+    EXPECT_EQ(pieces.error.line, c.line) << "pieces of " << chunk << " bytes";
+    EXPECT_EQ(pieces.error.column, c.column) << "pieces of " << chunk << " bytes";
+  }
+}
+
+const std::string kSubsetNotClosed = "Premature end of data: the document type declaration is not closed";
+
+const MalformedCase kSeriesCases[] = {
+    // An internal subset whose end the parser never finds (a quote left open, no "]>"):
+    // 2.9 waits for it to the end, later series read it then and find a fault inside.
+    // Told at its "[".
+    {"SubsetWithOpenQuote", "<?xml version='1.0'?>\n<!DOCTYPE r [\n<!ENTITY e \"a'>\n]>\n<r/>", kSubsetNotClosed, 2, 13},
+    {"SubsetNeverEnds", "<!DOCTYPE doc [\n<doc></doc>\n", kSubsetNotClosed, 1, 15},
+    {"SubsetOnALineOfItsOwn", "<!DOCTYPE doc\n[\n<!ELEMENT doc EMPTY>\n<!ENTITY % e1 'a\">\n]>\n<doc/>", kSubsetNotClosed, 2,
+     1},
+    {"SubsetEndWithReference", "<!DOCTYPE doc [\n<!ELEMENT doc ANY>\n] %e; >\n<doc/>", kSubsetNotClosed, 1, 15},
+    // Markup in content that is no element: 2.9's "internal error" at its "<"; later
+    // series take it for a start tag and stand after the "<".
+    {"NotationInContent", "<r>\n<!NOTATION n SYSTEM 'x'>\n</r>", "StartTag: invalid element name", 2, 1},
+    {"CdataWithSpace", "<doc><![ CDATA[a]]></doc>", "StartTag: invalid element name", 1, 6},
+    // Outside the root element it is a start tag on every series, placed after the "<".
+    {"DeclarationAsDocument", "<!ELEMENT r ANY>\n", "StartTag: invalid element name", 1, 2},
+    // A declaration that is none: 2.9's "internal error"; later series two on.
+    {"DeclarationInWrongCase", "<!DOCTYPE r [\n<!Element r ANY>\n]>\n<r/>", "Content error in the internal subset", 2, 1},
+    {"UnknownDeclaration", "<!DOCTYPE r [\n<!FOO r>\n]>\n<r/>", "Content error in the internal subset", 2, 1},
+    // Characters XML never allows: U+FFFE and U+FFFF worded as 2.9's decoder words them
+    // (later series word them by the markup around them, or not at all: "Unregistered
+    // error message"); in CDATA, which 2.9 calls bad UTF-8, and at the end of the
+    // document, which 2.9 calls a missing start tag, named too.
+    {"FfffInText", "<r>a\xEF\xBF\xBF</r>", "Char 0xFFFF out of allowed range", 1, 5},
+    {"FffeInComment", "<r><!--\xEF\xBF\xBE--></r>", "Char 0xFFFE out of allowed range", 1, 8},
+    {"FfffFirstInCdata", "<r><![CDATA[\xEF\xBF\xBF]]></r>", "Char 0xFFFF out of allowed range", 1, 13},
+    // Further into a section: placed where the section's text starts, as 2.9 does.
+    {"FfffLaterInCdata", "<r><![CDATA[x\xEF\xBF\xBF]]></r>", "Char 0xFFFF out of allowed range", 1, 13},
+    {"NulOnTheCdatasSecondLine", std::string("<r><![CDATA[ab\r\ncd\0]]></r>", 26), "Char 0x0 out of allowed range", 1,
+     13},
+    {"NulOnALaterLineOfTheSection", std::string("<r>\n  <![CDATA[\nab\ncd\0]]></r>", 29),
+     "Char 0x0 out of allowed range", 2, 12},
+    {"FfffInDoctype", "<!DOCTYPE \xEF\xBF\xBF>\n<r/>", "Char 0xFFFF out of allowed range", 1, 11},
+    {"FfffInInstruction", "<r><?pi \xEF\xBF\xBF?></r>", "Char 0xFFFF out of allowed range", 1, 9},
+    {"FfffInAttribute", "<r a='\xEF\xBF\xBF'/>", "Char 0xFFFF out of allowed range", 1, 7},
+    {"NulInText", std::string("<r>\na\0b</r>", 10), "Char 0x0 out of allowed range", 2, 2},
+    // C0 controls worded by the markup and the value, as 2.9 and later series word them.
+    {"ControlInText", "<r>\x01</r>", "PCDATA invalid Char value 1", 1, 4},
+    {"ControlInComment", "<r><!--\x0C--></r>", "xmlParseComment: invalid xmlChar value 12", 1, 8},
+    // A document of one byte that is no markup: 2.9 waits for a second byte and at the
+    // end calls the root element missing; later series expect a start tag.
+    {"OnlyText", "x", "Premature end of data: the root element is missing or incomplete", 1, 1},
+    {"OnlyTextInUtf16", std::string("\xFF\xFEY\0", 4),
+     "Premature end of data: the root element is missing or incomplete", 1, 1},
+    {"BlanksThenText", "  text\n", "Start tag expected, '<' not found", 1, 3},
+    // Faults in an entity value found once the literal is read, and a declaration that
+    // goes on after it: 2.9 places them after the closing quote; from 2.13 the parser
+    // stands at that quote and counts the literal's line one column short.
+    {"AmpersandInEntityValue", "<!DOCTYPE doc [\n<!ENTITY % foo \"&\">\n]>\n<doc/>", "", 2, 19},
+    {"ReferenceInEntityValue", "<!DOCTYPE doc [\n<!ENTITY % e \"\">\n<!ENTITY foo \"%e;\">\n]>\n<doc/>", "", 3, 19},
+    {"BadCharacterInEntityValue", "<!DOCTYPE doc [\n<!ENTITY e \"a&#1;\">\n]>\n<doc/>", "", 2, 19},
+    {"BadCharacterOnTheValuesSecondLine", "<!DOCTYPE doc [\n<!ENTITY e 'a\nb&#1;'>\n]>\n<doc/>", "", 3, 7},
+    // A character an entity value may not hold, written as itself: 2.9 places it at the
+    // character and words it as a missing quote (C0 controls) or by its value; later
+    // series stand at the closing quote.
+    {"FfffInEntityValue", "<!DOCTYPE doc [\n<!ENTITY e \"ab\xEF\xBF\xBF\">\n]>\n<doc/>",
+     "Char 0xFFFF out of allowed range", 2, 15},
+    {"ControlOnTheValuesSecondLine", "<!DOCTYPE doc [\n<!ENTITY e \"a\nb\x12" "c\">\n]>\n<doc/>",
+     "EntityValue: \" or ' expected", 3, 2},
+    {"EntityDeclarationGoesOn", "<!DOCTYPE doc [\n<!ENTITY e \"whatever\" -- c -->\n]>\n<doc/>", "", 2, 23},
+    {"ExternalEntityDeclarationGoesOn", "<!DOCTYPE doc [<!ENTITY e SYSTEM \"x\" junk>]>\n<doc/>", "", 1, 38},
+    // An entity declared nowhere after an external parameter entity that is left
+    // unread: a well-formedness error for 2.9 ("PEReference: %q; not found"), a
+    // validity error for later series, which the reader words as possibly declared in
+    // the unread declarations. Places only.
+    {"UndeclaredParameterEntity", "<!DOCTYPE r [\n<!ENTITY % p SYSTEM 'x.dtd'>\n%p;\n%q;\n]>\n<r/>", "", 4, 4},
+    {"UndeclaredGeneralEntity", "<!DOCTYPE r [\n<!ENTITY % p SYSTEM 'x.dtd'>\n%p;\n]>\n<r>&m;</r>", "", 5, 7},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SameOnEverySeries, ::testing::ValuesIn(kSeriesCases),
+                         [](const ::testing::TestParamInfo<MalformedCase>& info) { return info.param.label; });
+
 // A CDATA section long enough that the parser hands it over in several pieces, with
 // CR LF, a lone CR and a CR before a LF falling on every place around the pieces'
 // ends: whatever the chunks, on either walk path, every line end is one LF.
