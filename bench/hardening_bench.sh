@@ -31,6 +31,47 @@ unhardened_build() {
   (cd "$folder" && pwd)
 }
 
+# measure_cpu LABEL COMMAND PREPARE [LABEL COMMAND PREPARE]...: as bench/run's
+# measure_side_by_side (one warm-up run each, then RUNS rounds taking the commands in
+# turn), but with the processor time (user and system, every thread) beside the wall
+# time: on this shared machine the wall time of a run swings with the others' load more
+# than a few per cent, the processor time much less. Prints a row per command with both
+# medians and sets WALLS[i] and CPUS[i] (s).
+measure_cpu() {
+  local -a labels=() commands=() prepares=()
+  while (($# >= 3)); do
+    labels+=("$1")
+    commands+=("$2")
+    prepares+=("$3")
+    shift 3
+  done
+  WALLS=()
+  CPUS=()
+  local i round TIMEFORMAT='%3R %3U %3S'
+  for i in "${!commands[@]}"; do
+    bash -c "${prepares[i]}"
+    bash -c "exec ${commands[i]}" >/dev/null 2>&1 || { echo "  ${labels[i]}: failed" >&2; return 1; }
+    : > "$SCRATCH/cpu$i"
+  done
+  for ((round = 0; round < RUNS; round++)); do
+    for i in "${!commands[@]}"; do
+      bash -c "${prepares[i]}"
+      { time bash -c "exec ${commands[i]}" >/dev/null 2>&1; } 2>> "$SCRATCH/cpu$i"
+    done
+  done
+  printf '  %-28s %9s %9s\n' "command" "wall s" "cpu s"
+  for i in "${!commands[@]}"; do
+    WALLS[i]=$(awk '{ print $1 }' "$SCRATCH/cpu$i" | median)
+    CPUS[i]=$(awk '{ print $2 + $3 }' "$SCRATCH/cpu$i" | median)
+    printf '  %-28s %9s %9s\n' "${labels[i]}" "${WALLS[i]}" "${CPUS[i]}"
+  done
+}
+
+# median: the median of the numbers on standard input, one a line.
+median() {
+  sort -g | awk '{ t[NR] = $1 } END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; printf "%.3f", m }'
+}
+
 section_hardening() {
   local file=$CORPUS/records.xml files=$CORPUS/small plain type
   echo
@@ -43,17 +84,17 @@ section_hardening() {
   printf 'hardening: tessaline-convert with the hardening flags and without (%s), build type %s\n' \
     "$plain" "${type:-RelWithDebInfo (the default)}"
   printf 'records.xml, %s MB\n' "$(( $(stat -c %s "$file") / 1000000 ))"
-  table_head
-  measure_side_by_side \
-    "tessaline-convert, hardened" "$CONVERT -q -o $OUT $file" "rm -f $OUT/records.txt" \
-    "tessaline-convert, unhardened" "$plain/tessaline-convert -q -o $OUT $file" "rm -f $OUT/records.txt"
+  measure_cpu \
+    "hardened" "$CONVERT -q -o $OUT $file" "rm -f $OUT/records.txt" \
+    "TESSALINE_HARDENING=OFF" "$plain/tessaline-convert -q -o $OUT $file" "rm -f $OUT/records.txt"
   rm -f "$OUT/records.txt"
-  printf '  %-42s %6s x\n' "hardened / unhardened" "$(ratio "${WALLS[0]}" "${WALLS[1]}")"
+  printf '  %-28s %9s %9s\n' "hardened / unhardened" "$(ratio "${WALLS[0]}" "${WALLS[1]}")" \
+    "$(ratio "${CPUS[0]}" "${CPUS[1]}")"
   printf 'small/: %s files of about 2 KB, -j 1\n' "$(find "$files" -type f | wc -l)"
-  table_head
-  measure_side_by_side \
-    "tessaline-convert, hardened" "$CONVERT -q -j 1 -o $OUT/small $files" "rm -rf $OUT/small && mkdir -p $OUT/small" \
-    "tessaline-convert, unhardened" "$plain/tessaline-convert -q -j 1 -o $OUT/small $files" "rm -rf $OUT/small && mkdir -p $OUT/small"
+  measure_cpu \
+    "hardened" "$CONVERT -q -j 1 -o $OUT/small $files" "rm -rf $OUT/small && mkdir -p $OUT/small" \
+    "TESSALINE_HARDENING=OFF" "$plain/tessaline-convert -q -j 1 -o $OUT/small $files" "rm -rf $OUT/small && mkdir -p $OUT/small"
   rm -rf "$OUT/small"
-  printf '  %-42s %6s x\n' "hardened / unhardened" "$(ratio "${WALLS[0]}" "${WALLS[1]}")"
+  printf '  %-28s %9s %9s\n' "hardened / unhardened" "$(ratio "${WALLS[0]}" "${WALLS[1]}")" \
+    "$(ratio "${CPUS[0]}" "${CPUS[1]}")"
 }

@@ -97,12 +97,27 @@ else()
   if(NOT TESSALINE_HAS_CF_PROTECTION)
     tessaline_harden_compile(-mbranch-protection=standard TESSALINE_HAS_BRANCH_PROTECTION)
   endif()
-  # Position-independent programs, read-only relocations bound at start-up.
-  check_pie_supported(OUTPUT_VARIABLE tessaline_pie_output LANGUAGES CXX)
-  if(CMAKE_CXX_LINK_PIE_SUPPORTED)
-    set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-    set(tessaline_hardening_taken "${tessaline_hardening_taken} PIE")
+  # Position-independent programs: most compilers build them by default (Debian's GCC
+  # and clang among them), and then nothing is added, since CMake would compile the
+  # static libraries as shared-library code (-fPIC), a little slower than -fPIE.
+  set(CMAKE_REQUIRED_QUIET ON)
+  check_cxx_source_compiles([[
+#if !defined(__PIE__) && !defined(__pie__)
+#error the compiler builds position-dependent programs by default
+#endif
+int main() { return 0; }
+]] TESSALINE_COMPILER_BUILDS_PIE)
+  unset(CMAKE_REQUIRED_QUIET)
+  if(TESSALINE_COMPILER_BUILDS_PIE)
+    set(tessaline_hardening_taken "${tessaline_hardening_taken} PIE (the compiler's default)")
+  else()
+    check_pie_supported(OUTPUT_VARIABLE tessaline_pie_output LANGUAGES CXX)
+    if(CMAKE_CXX_LINK_PIE_SUPPORTED)
+      set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+      set(tessaline_hardening_taken "${tessaline_hardening_taken} PIE")
+    endif()
   endif()
+  # Relocations resolved at start-up, then made read-only.
   tessaline_harden_link(LINKER:-z,relro TESSALINE_HAS_RELRO)
   tessaline_harden_link(LINKER:-z,now TESSALINE_HAS_BIND_NOW)
 endif()
