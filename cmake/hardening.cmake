@@ -59,8 +59,9 @@ if(MINGW AND TESSALINE_HAS_STACK_PROTECTOR)
 endif()
 
 # _FORTIFY_SOURCE: a level chosen already, in the build's flags (a distribution's
-# CPPFLAGS, a user's -U_FORTIFY_SOURCE) or by the compiler itself (as Ubuntu's GCC does
-# when optimising), stands; defining it again would clash with that one.
+# CPPFLAGS, which debhelper hands to CMake within CXXFLAGS; a user's -U_FORTIFY_SOURCE)
+# or by the compiler itself (as Ubuntu's GCC does when optimising), stands; defining it
+# again would clash with that one.
 set(tessaline_fortify_named OFF)
 foreach(flags IN ITEMS CMAKE_CXX_FLAGS CMAKE_CXX_FLAGS_RELEASE CMAKE_CXX_FLAGS_RELWITHDEBINFO
                        CMAKE_CXX_FLAGS_MINSIZEREL)
