@@ -78,6 +78,40 @@ fi
 echo "$lintian_output"
 if grep -q '^E: ' <<<"$lintian_output"; then fail "lintian reports errors"; fi
 
+# Hardening: the programs as the package holds them pass every check of hardening-check
+# (devscripts). Its control-flow check needs the x86 marker (IBT, SHSTK) on the program,
+# which the linker sets only when every object linked in has it, the C library's start
+# files included; Debian 12's glibc start files lack it, so there no program at all gets
+# it. Where a plain program built with -fcf-protection here isn't marked either, that
+# check is left out and the programs' own code is checked instead: with the flag, their
+# functions begin with endbr64 (a build without it has next to none).
+unpacked=$work/unpacked
+dpkg-deb -x "$deb" "$unpacked" || fail "dpkg-deb -x failed"
+cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+cf_check=()
+if ! printf 'int main() { return 0; }\n' |
+  "${cxx:-c++}" -x c++ -O2 -fcf-protection - -o "$work/cet-probe" 2>/dev/null ||
+  ! readelf -n "$work/cet-probe" | grep -q 'x86 feature: IBT, SHSTK'; then
+  cf_check=(--nocfprotection)
+  echo "NOTE: this toolchain marks no program for control-flow protection, not even an" \
+    "empty one; the programs' code is checked for its endbr64 markers instead." >&2
+fi
+if ! command -v hardening-check >/dev/null; then
+  fail "hardening-check is missing (scripts/install-deps installs devscripts)"
+else
+  for program in tessaline tessaline-convert; do
+    binary=$unpacked/usr/bin/$program
+    hardening-check "${cf_check[@]}" "$binary" || fail "hardening-check: $program lacks a hardening feature"
+    if [[ ${#cf_check[@]} -gt 0 && $architecture == amd64 ]]; then
+      code=$(objdump -d --no-show-raw-insn "$binary")
+      markers=$(grep -c $'\tendbr64' <<<"$code")
+      returns=$(grep -c $'\tret' <<<"$code")
+      ((markers * 2 >= returns)) ||
+        fail "$program: $markers endbr64 markers for $returns returns: built without -fcf-protection?"
+    fi
+  done
+fi
+
 # Installing it: root only, never over a tessaline the machine already has, and
 # never two of these tests at once (they share one package name).
 if [[ $(id -u) -ne 0 ]]; then
