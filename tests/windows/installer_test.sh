@@ -128,7 +128,8 @@ CheckInstalled() {  # VERSION
   ExpectValue "$dump" "$classes\\Applications\\tessaline.exe\\shell\\open\\command" "(Default)" "$command"
   ExpectValue "$dump" "$classes\\Tessaline.xml\\shell\\open\\command" "(Default)" "$command"
   ExpectValue "$dump" "$classes\\.xml\\OpenWithProgids" Tessaline.xml "REG_NONE "
-  if RegGet "$dump" "$classes\\.xml" "(Default)" >/dev/null; then Fail ".xml got a default program"; fi
+  ExpectValue "$dump" "$classes\\.xml" "(Default)" "REG_SZ Other.Document"
+  ExpectValue "$dump" "$classes\\.xml\\OpenWithProgids" Other.Document "REG_SZ "
   local kind
   for kind in 'SystemFileAssociations\.xml' Directory; do
     ExpectValue "$dump" "$classes\\$kind\\shell\\Tessaline.Convert" "(Default)" "REG_SZ Convert with Tessaline"
@@ -234,15 +235,10 @@ PressStartAndWait() {  # FOLDER COUNT
 # --- install, uninstall, install again -------------------------------------------
 Step "fresh prefix"
 FreshWinePrefix "$build/wine-prefix-template" "$work/prefix-install"
-Snapshot before
-Step "install $version"
-Install "$setup" /S
-CheckInstalled "$version"
-Step "tessaline-convert.exe"
-CheckConverts
-
-# The window's settings, as an earlier session would have left them: results into
-# window-out, "," between the parts, tags and data kept.
+# Before installing: the window's settings, as an earlier session would have left them
+# (results into window-out, "," between the parts, tags and data kept), and another
+# program's hold on .xml (the default program and an "Open with" entry), which
+# installing and uninstalling must leave as they are.
 mkdir -p "$work/window-out"
 cat >"$work/settings.reg" <<EOF
 Windows Registry Editor Version 5.00
@@ -254,8 +250,21 @@ Windows Registry Editor Version 5.00
 "Option1"="True"
 "Check1"="1"
 "Check2"="1"
+
+[$classes\\.xml]
+@="Other.Document"
+
+[$classes\\.xml\\OpenWithProgids]
+"Other.Document"=""
 EOF
 wine reg import "$work/settings.reg" 2>/dev/null || Fail "the settings could not be imported"
+
+Snapshot before
+Step "install $version"
+Install "$setup" /S
+CheckInstalled "$version"
+Step "tessaline-convert.exe"
+CheckConverts
 
 Step "uninstall"
 Uninstall
@@ -290,17 +299,17 @@ env -u TESSALINE_SIGN_PKCS12 "$source_dir/scripts/build-windows-installer" "$old
   "$work/tessaline-0.0.1-windows-x64-setup.exe" >/dev/null
 Step "fresh prefix, install 0.0.1, then $version over it"
 FreshWinePrefix "$build/wine-prefix-template" "$work/prefix-upgrade"
+wine reg import "$work/settings.reg" 2>/dev/null || Fail "the settings could not be imported"
 Install "$work/tessaline-0.0.1-windows-x64-setup.exe" /S
 folder="$(UserFolder)/AppData/Local/Programs/Tessaline"
 [[ -f "$folder/Obsolete/old.txt" ]] || Fail "the older version did not install its own files"
-wine reg add "$settings_key" /v Text1 /d 'C:\kept' /f >/dev/null 2>&1
 Install "$setup" /S
 CheckInstalled "$version"
 [[ ! -e "$folder/obsolete.txt" && ! -e "$folder/Obsolete" ]] || Fail "the older version's own files stayed"
 DumpRegistry "$work/upgraded.reg"
 entries="$(grep -c '^HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\' "$work/upgraded.reg" || true)"
 [[ "$entries" -eq 1 ]] || Fail "$entries uninstall entries after the upgrade"
-ExpectValue "$work/upgraded.reg" "$settings_key" Text1 'REG_SZ C:\kept'
+ExpectValue "$work/upgraded.reg" "$settings_key" Text1 "REG_SZ $(WinPath "$work/window-out")"
 got="$(wine "$folder/tessaline.exe" --version 2>/dev/null | tr -d '\r')" || true
 [[ "$got" == "tessaline $version" ]] || Fail "the upgraded tessaline.exe --version printed '$got'"
 EndWine
