@@ -9,6 +9,8 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=win64
 unset DISPLAY WAYLAND_DISPLAY
+# Only prefixes made here are ever used (and ended).
+unset WINEPREFIX
 
 FreshWinePrefix() {
   local template="$1" dest="$2"
@@ -39,6 +41,7 @@ FreshWinePrefix() {
 # Ends the wine server of the current prefix and waits for it, so that its registry
 # is on disk and nothing of it runs on.
 EndWine() {
+  [[ -n "${WINEPREFIX:-}" ]] || return 0
   wineserver -k 2>/dev/null || true
   wineserver --wait 2>/dev/null || true
 }
