@@ -6,11 +6,15 @@
 ;            -DINSTALL_FILES=FILE.nsh -DUNINSTALL_FILES=FILE.nsh [-DSIGN=COMMAND] tessaline.nsi
 ; INSTALL_FILES and UNINSTALL_FILES list the folder's files, so that the uninstaller
 ; removes exactly what was installed and never a file the user put there.
-; SIGN signs the uninstaller before it is packed into the installer.
+; SIGN signs the uninstaller before it is packed into the installer. COMPRESSOR
+; (default "/SOLID lzma", the smallest) may choose a quicker one for throw-away builds.
 
 Unicode true
 Target amd64-unicode
-SetCompressor /SOLID lzma
+!ifndef COMPRESSOR
+  !define COMPRESSOR "/SOLID lzma"
+!endif
+SetCompressor ${COMPRESSOR}
 RequestExecutionLevel user
 ManifestDPIAware true
 

@@ -212,7 +212,10 @@ RunVerb() {  # DUMP KEY ITEM
     return 1
   fi
   exe="${BASH_REMATCH[1]}"
+  # A wine session started without a display keeps its windows off any display.
+  wineserver --wait
   DISPLAY="$TEST_DISPLAY" wine "$exe" "$3" >"$work/window.log" 2>&1 &
+  disown  # ended with its wine server
 }
 
 # Presses "Start Converting" (PushButton2: 120, 7220, 7800 x 405 twips, 15 to a pixel)
@@ -221,7 +224,10 @@ PressStartAndWait() {  # FOLDER COUNT
   local window
   if ! window="$(DISPLAY="$TEST_DISPLAY" timeout 60 xdotool search --sync --onlyvisible --name '^Tessaline$' | head -1)" ||
      [[ -z "$window" ]]; then
-    Fail "the window did not show"; cat "$work/window.log" >&2; return
+    Fail "the window did not show; the display has:"
+    DISPLAY="$TEST_DISPLAY" xdotool search --name . getwindowname %@ >&2 || true
+    cat "$work/window.log" >&2
+    return
   fi
   sleep 1  # the file arguments are listed just after the window shows
   DISPLAY="$TEST_DISPLAY" xdotool mousemove --window "$window" $(((120 + 7800 / 2) / 15)) $(((7220 + 405 / 2) / 15)) click 1
@@ -295,7 +301,7 @@ cp -a "$stage/." "$old/"
 echo "gone in the next version" >"$old/obsolete.txt"
 mkdir -p "$old/Obsolete"
 echo "this folder too" >"$old/Obsolete/old.txt"
-env -u TESSALINE_SIGN_PKCS12 "$source_dir/scripts/build-windows-installer" "$old" 0.0.1 \
+env -u TESSALINE_SIGN_PKCS12 TESSALINE_NSIS_COMPRESSOR=zlib "$source_dir/scripts/build-windows-installer" "$old" 0.0.1 \
   "$work/tessaline-0.0.1-windows-x64-setup.exe" >/dev/null
 Step "fresh prefix, install 0.0.1, then $version over it"
 FreshWinePrefix "$build/wine-prefix-template" "$work/prefix-upgrade"
@@ -312,6 +318,14 @@ entries="$(grep -c '^HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVer
 ExpectValue "$work/upgraded.reg" "$settings_key" Text1 "REG_SZ $(WinPath "$work/window-out")"
 got="$(wine "$folder/tessaline.exe" --version 2>/dev/null | tr -d '\r')" || true
 [[ "$got" == "tessaline $version" ]] || Fail "the upgraded tessaline.exe --version printed '$got'"
+Step "the upgraded window through the .xml command"
+cp "$source_dir/resources/Samples/invoice.xml" "$work/"
+"$linux/tessaline-convert" -q -o "$work/two-linux" "$work/invoice.xml"
+if RunVerb "$work/upgraded.reg" "$classes\\SystemFileAssociations\\.xml\\shell\\Tessaline.Convert" \
+     "$(WinPath "$work/invoice.xml")"; then
+  PressStartAndWait "$work/window-out" 3
+  diff -r "$work/two-linux" "$work/window-out" >&2 || Fail "the upgraded window did not convert invoice.xml"
+fi
 EndWine
 
 Step "done"
