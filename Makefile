@@ -9,7 +9,8 @@ CLANG_BUILD ?= build-clang
 CMAKE_FLAGS ?=
 
 .PHONY: all deps build test test-sanitize test-clang test-portable test-libxml2-latest windows windows-core \
-  test-windows windows-package test-windows-ui run package bench clean
+  test-windows windows-package windows-installer test-windows-installer test-windows-ui run package bench \
+  clean
 
 all: build
 
@@ -32,6 +33,7 @@ test: build
 	$(MAKE) --no-print-directory test-portable
 	$(MAKE) --no-print-directory test-libxml2-latest
 	$(MAKE) --no-print-directory test-windows
+	$(MAKE) --no-print-directory test-windows-installer
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DTESSALINE_CORE_ONLY=ON -DTESSALINE_SANITIZE=ON
@@ -105,10 +107,31 @@ test-windows: windows-core
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j2 -LE windows-ui
 	@$(WINE_COUNTS)
 
-# The Windows package: $(WINDOWS_BUILD)/tessaline-VERSION-windows-x64.zip
+# The Windows package: $(WINDOWS_BUILD)/tessaline-VERSION-windows-x64.zip. With
+# TESSALINE_SIGN_PKCS12 (and TESSALINE_SIGN_PASSWORD, TESSALINE_SIGN_TIMESTAMP_URL) set,
+# its programs are signed; see scripts/sign-windows.
 windows-package: windows
 	@[ -n "$(WINDOWS_QT)" ] || { echo "windows-package: needs Qt for Windows (scripts/build-windows-qt)"; exit 1; }
 	cmake --build $(WINDOWS_BUILD) --target windows-package
+
+# The Windows installer: $(WINDOWS_BUILD)/tessaline-VERSION-windows-x64-setup.exe, from
+# the package's folder; signed as the package is.
+windows-installer: windows
+	@[ -n "$(WINDOWS_QT)" ] || { echo "windows-installer: needs Qt for Windows (scripts/build-windows-qt)"; exit 1; }
+	cmake --build $(WINDOWS_BUILD) --target windows-installer
+
+# The installer under wine, each case in a fresh wine prefix: install, upgrade,
+# uninstall, the installed programs at work (the window on a virtual display). Passes
+# with one line when Qt for Windows is not built, since the installer needs the window.
+test-windows-installer:
+	@if [ -z "$(WINDOWS_QT)" ]; then \
+	  echo "test-windows-installer: skipped, Qt for Windows is not built (scripts/install-deps --windows-ui)"; \
+	else \
+	  scripts/install-deps --windows-ui && \
+	  $(MAKE) --no-print-directory windows-installer $(BUILD)/build.ninja && \
+	  cmake --build $(BUILD) --target tessaline-convert && \
+	  tests/windows/installer_test.sh $(WINDOWS_BUILD) $(BUILD); \
+	fi
 
 # The window's tests under wine, on the windows platform with a virtual X display
 # (Xvfb); one of them leaves a screenshot of the window in $(WINDOWS_BUILD).
