@@ -29,13 +29,14 @@ libwinpthread-1.dll     winpthreads
 '
 # The operating system's own libraries, which are not shipped and need no notice:
 # the GNU C Library on Linux (every program on the system links it; Debian's libc6
-# carries its copyright), and the DLLs of Windows itself.
+# carries its copyright), and the DLLs of Windows itself, its API sets
+# (api-ms-win-*.dll) among them.
 system_libraries='
 libc.so.6 libm.so.6 ld-linux-x86-64.so.2
-ADVAPI32.dll COMCTL32.dll COMDLG32.dll CRYPT32.dll d3d9.dll d3d11.dll d3d12.dll
-dwmapi.dll dwrite.dll dxgi.dll GDI32.dll IMM32.dll KERNEL32.dll msvcrt.dll
-NETAPI32.dll ole32.dll OLEAUT32.dll SETUPAPI.dll SHELL32.dll SHLWAPI.dll USER32.dll
-USERENV.dll UxTheme.dll VERSION.dll WINMM.dll WS2_32.dll WTSAPI32.dll
+ADVAPI32.dll AUTHZ.dll comdlg32.dll d3d9.dll d3d11.dll dwmapi.dll dxgi.dll GDI32.dll
+IMM32.dll KERNEL32.dll MPR.dll msvcrt.dll NETAPI32.dll ole32.dll OLEAUT32.dll
+SHCORE.dll SHELL32.dll SHLWAPI.dll USER32.dll USERENV.dll UxTheme.dll VERSION.dll
+WINMM.dll WS2_32.dll WTSAPI32.dll
 '
 
 # The Name of the notice that covers LIBRARY, or nothing.
@@ -47,7 +48,9 @@ part_of() {
     [[ $library == $pattern ]] && { echo "$part"; return; }
   done <<<"$parts_by_library"
 }
-is_system() { grep -qiwF -- "$1" <<<"$system_libraries"; }
+is_system() {
+  [[ ${1,,} == api-ms-win-*.dll ]] || grep -qiwF -- "$1" <<<"$system_libraries"
+}
 
 # Each part of NOTICES has a version, a licence, a source and where its copyright is.
 check_parts() {
