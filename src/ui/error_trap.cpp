@@ -4,6 +4,16 @@
 
 namespace tessaline {
 
+namespace {
+// From the build (src/ui/CMakeLists.txt): empty unless a distributor gives their own.
+constexpr char kConfiguredAddress[] = TESSALINE_SUPPORT_ADDRESS;
+}  // namespace
+
+const char* const kSupportAddress = kConfiguredAddress;
+const char* const kSupportRecipient = kConfiguredAddress[0] != '\0'
+                                          ? kConfiguredAddress
+                                          : "the person who supports Tessaline for you";
+
 QString LocationTag(const QString& object, const QString& procedure,
                     const QString& modulePrefix) {
   return QStringLiteral("in ") + modulePrefix + QLatin1Char('.') + object + QLatin1Char('.') +
@@ -14,7 +24,7 @@ QString ErrorBoxText(const QString& description, const QString& locationTag, int
   return description + QStringLiteral("\r\n") + locationTag + QStringLiteral("at line ") +
          QString::number(step) + QStringLiteral("\r\r") +
          QStringLiteral("Please email screenshot of this message to ") +
-         QLatin1String(kSupportAddress);
+         QString::fromUtf8(kSupportRecipient);
 }
 
 void Fail(const QString& description) { throw std::runtime_error(description.toStdString()); }

@@ -22,7 +22,12 @@ namespace tessaline {
 
 class Dialogs;
 
-inline constexpr char kSupportAddress[] = "support@tessaline.example";
+// The address the error box asks a screenshot to be e-mailed to, as the build was
+// given it (TESSALINE_SUPPORT_ADDRESS): a distributor's support address, or empty.
+extern const char* const kSupportAddress;
+// Whom the error box names after "Please email screenshot of this message to ": the
+// support address, or without one a phrase that reads right without an address.
+extern const char* const kSupportRecipient;
 inline constexpr char kErrorBoxCaption[] = "Application Error";
 
 // "in Lumivex2021/08/31.Form1.Form_Load ": module prefix, object, procedure, one space.
@@ -30,7 +35,7 @@ QString LocationTag(const QString& object, const QString& procedure,
                     const QString& modulePrefix = QStringLiteral("Lumivex2021/08/31"));
 
 // The text of the error box: description, CR LF, location tag, "at line ", step,
-// CR CR, and the request to e-mail a screenshot to the support address.
+// CR CR, and the request to e-mail a screenshot to kSupportRecipient.
 QString ErrorBoxText(const QString& description, const QString& locationTag, int step);
 
 // Throws a failure with this description, for the enclosing step to report.

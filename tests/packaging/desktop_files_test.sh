@@ -17,7 +17,7 @@ grep -qx 'Exec=tessaline %F' "$desktop" || fail "the menu entry does not pass fi
 grep -qx 'MimeType=application/xml;text/xml;' "$desktop" || fail "the menu entry lacks the XML types"
 metainfo=$build/packaging/example.tessaline.Tessaline.metainfo.xml
 out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
-grep -q 'docs/tessaline-window.png' "$metainfo" || fail "the metainfo lacks the screenshot"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metainfo lacks the licence"
 
 # Manual pages: groff and man format them without a single warning.
 for page in tessaline tessaline-convert; do

@@ -36,7 +36,8 @@ TEST(ErrorTrapTest, FailingStepShowsTheBoxAndTheProcedureGoesOn) {
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes[0].text,
             "Path not found\r\nin Lumivex2021/08/31.Form1.PushButton2_Click at line 102\r\r"
-            "Please email screenshot of this message to support@tessaline.example");
+            "Please email screenshot of this message to " +
+                QString::fromUtf8(kSupportRecipient));
   EXPECT_EQ(boxes[0].caption, "Application Error");
   EXPECT_EQ(boxes[0].icon, MessageIcon::Exclamation);
   EXPECT_EQ(boxes[0].buttons, MessageButtons::Ok);

@@ -288,7 +288,8 @@ TEST_F(ConversionRunTest, Unprivileged_FailedSaveToDiskIsAFailedWrite) {
   EXPECT_EQ(texts[1], "Cannot write the results in " + Q(results) +
                           " to disk: Permission denied\r\n"
                           "in Lumivex2021/08/31.Form1.PushButton2_Click at line 160\r\r"
-                          "Please email screenshot of this message to support@tessaline.example");
+                          "Please email screenshot of this message to " +
+                          QString::fromUtf8(kSupportRecipient));
   EXPECT_EQ(texts[2], "Done.");
   ASSERT_EQ(stateDuringBoxes.size(), 3u);
   EXPECT_EQ(stateDuringBoxes[1], std::make_pair(true, QString::fromUtf8("Saving to disk\u2026")));
