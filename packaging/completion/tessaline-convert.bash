@@ -39,7 +39,8 @@ _tessaline_convert() {
   if [[ $cur == -* && $i -eq $COMP_CWORD ]]; then
     mapfile -t COMPREPLY < <(compgen -W '-o --output -s --separator --no-tags --no-data
       -e --encoding --ext --stdout -j --jobs --files-from -0 --null --attributes --csv --sync -q --quiet
-      -h --help --version' -- "$cur")
+      -h --help --version
+      -H --with-filename --positions' -- "$cur")
     return
   fi
   compopt -o filenames 2>/dev/null

@@ -81,6 +81,9 @@ std::string UsageText() {
          "      --attributes        attributes as lines too, as if each were a child \"@NAME\"\n"
          "                          holding its value as text, before the element's content\n"
          "      --csv               quote fields as RFC 4180 (one-character separator)\n"
+         "  -H, --with-filename     with --stdout: each line starts with its input's path\n"
+         "      --positions         each element in the tag path with its position among its\n"
+         "                          same-named siblings, as in XPath: library[1],book[2]\n"
          "      --sync              flush the results' file systems to disk before exiting\n"
          "                          (off by default, as for cp: the system writes them soon)\n"
          "  -q, --quiet             no progress display\n"
@@ -94,10 +97,16 @@ std::string UsageText() {
          "--csv: a path part or data that holds the separator, a double quote, CR or LF is\n"
          "written in double quotes, inner quotes doubled; so is data longer than 256 KiB. A\n"
          "line whose only field is empty reads \"\". Lines still end in CR LF.\n"
+         "-H: the path as given (or as the folder scan found it), then the separator; under\n"
+         "--csv a field of its own.\n"
+         "--positions: every element step gets [N], N counting from 1 the siblings before it\n"
+         "with the same qualified name and itself: <a><b/><c/><b>x</b></a> gives a[1],b[2],x.\n"
+         "@NAME, #comment, #cdata-section and processing instruction steps get none. Leaving\n"
+         "an element takes off exactly its step, even if the separator occurs in it.\n"
          "\n"
          "Exit status: 0 every file converted, 1 at least one failed, 2 usage error\n"
          "(no PATH, an unknown option or value, an output folder that does not exist,\n"
-         "--csv with a separator that is not one character).\n";
+         "--csv with a separator that is not one character, -H without --stdout).\n";
 }
 
 std::string DecodeSeparator(std::string_view typed) {
@@ -132,6 +141,8 @@ struct TypedOptions {
   bool noData = false;
   bool attributes = false;
   bool csv = false;
+  bool withFileName = false;
+  bool positions = false;
   bool help = false;
   bool version = false;
   unsigned jobs = 0;
@@ -160,6 +171,8 @@ void DeclareOptions(CLI::App& app, CommandLine& cl, TypedOptions& typed) {
   app.add_flag("-0,--null", cl.filesFromNull)->needs(filesFrom);
   app.add_flag("--attributes", typed.attributes);
   app.add_flag("--csv", typed.csv);
+  app.add_flag("-H,--with-filename", typed.withFileName);
+  app.add_flag("--positions", typed.positions);
   app.add_flag("-q,--quiet", cl.quiet);
   app.add_flag("--sync", cl.sync);
   app.add_option("PATH", cl.paths);
@@ -182,6 +195,9 @@ std::string CompleteCommandLine(CommandLine& cl, const TypedOptions& typed) {
   cl.flatten.Separator = DecodeSeparator(typed.separator);
   cl.flatten.Attributes = typed.attributes;
   cl.flatten.Csv = typed.csv;
+  cl.flatten.Positions = typed.positions;
+  cl.flatten.WithFileName = typed.withFileName;
+  if (typed.withFileName && !cl.toStdout) return "--with-filename needs --stdout";
   if (typed.csv && !IsCsvSeparator(cl.flatten.Separator)) {
     return "--csv needs a separator of one character other than a double quote, CR or LF";
   }

@@ -85,12 +85,14 @@ bool IsLarge(const std::string& path) {
 Slot Convert(const Job& job, std::size_t index, const CommandLine& commandLine, SpoolFolder& spool,
              std::atomic<bool>& stop) {
   Slot slot;
+  FlattenOptions flatten = commandLine.flatten;
+  if (flatten.WithFileName) flatten.FileName = job.input;  // -H: the path as the plan has it
   if (IsLarge(job.input) && !spool.Path().empty()) {
     slot.spoolFile = spool.Path() + PathSeparator() + std::to_string(index) + ".txt";
-    slot.result = ConvertFile(job.input, slot.spoolFile, commandLine.flatten, commandLine.encoding, &stop);
+    slot.result = ConvertFile(job.input, slot.spoolFile, flatten, commandLine.encoding, &stop);
     if (!slot.result.Ok() && slot.result.status != ConvertStatus::WriteFailed) slot.spoolFile.clear();
   } else {
-    slot.result = ConvertFileToText(job.input, commandLine.flatten, commandLine.encoding, slot.text);
+    slot.result = ConvertFileToText(job.input, flatten, commandLine.encoding, slot.text);
   }
   return slot;
 }

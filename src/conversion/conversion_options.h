@@ -18,6 +18,14 @@ struct FlattenOptions {
   // Fields that hold the separator, a double quote, CR or LF are quoted as in RFC 4180
   // (--csv); the separator is then one character.
   bool Csv = false;
+  // Each element step of the tag path carries its 1-based position among the preceding
+  // siblings of the same qualified name, as in XPath: "library[1],book[2],title[1]"
+  // (--positions). "@NAME" steps and the other leaves ("#comment", "#cdata-section", a
+  // processing instruction's target) carry none and are not counted.
+  bool Positions = false;
+  // Every line starts with FileName as a field of its own, then the separator (-H).
+  bool WithFileName = false;
+  std::string FileName{};
 };
 
 // The whole record the desktop program samples from its controls.

@@ -1,5 +1,6 @@
 #include "conversion/flatten_walk.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace tessaline {
@@ -15,6 +16,31 @@ constexpr std::size_t kLongestPlainField = kFlushSize;
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+// Names looked through one by one for a position; an element with more distinct child
+// names than this counts them in a map.
+constexpr std::size_t kFewNames = 16;
+
+bool SameName(const std::string& joined, QualifiedName name) {
+  if (name.prefix.empty()) return joined == name.local;
+  return joined.size() == name.prefix.size() + 1 + name.local.size() &&
+         joined.compare(0, name.prefix.size(), name.prefix) == 0 && joined[name.prefix.size()] == ':' &&
+         joined.compare(name.prefix.size() + 1, std::string::npos, name.local) == 0;
+}
+
+void JoinName(std::string& to, QualifiedName name) {
+  to.clear();
+  if (!name.prefix.empty()) {
+    to.append(name.prefix);
+    to.push_back(':');
+  }
+  to.append(name.local);
+}
+
+// An attribute's step "@NAME": no element, so it has no position and takes none.
+bool IsAttributeStep(QualifiedName name) {
+  return name.prefix.empty() && !name.local.empty() && name.local.front() == '@';
+}
+
 }  // namespace
 
 ConvertToCSV::ConvertToCSV(const FlattenOptions& options, TextSink& sink)
@@ -22,23 +48,36 @@ ConvertToCSV::ConvertToCSV(const FlattenOptions& options, TextSink& sink)
       keepData_(options.KeepData),
       separator_(options.Separator),
       sink_(sink),
-      csv_(options.Csv) {
+      csv_(options.Csv),
+      positions_(options.Positions) {
   if (csv_) {
     csvSpecials_ = "\"\r\n";
     if (separator_.size() == 1) csvSpecials_ += separator_;
   }
+  if (options.WithFileName) {
+    AppendName(linePrefix_, {{}, options.FileName});
+    linePrefix_.append(separator_);
+  }
+  if (positions_) levels_.resize(1);
   for (std::size_t k = 1; k < separator_.size(); ++k) {
     if (separator_.compare(0, k, separator_, separator_.size() - k, k) == 0) separatorOverlaps_ = true;
   }
 }
 
-void ConvertToCSV::AppendName(std::string& to, QualifiedName name) {
+void ConvertToCSV::AppendName(std::string& to, QualifiedName name, unsigned long position) {
   const std::size_t start = to.size();
   if (!name.prefix.empty()) {
     to.append(name.prefix);
     to.push_back(':');
   }
   to.append(name.local);
+  if (position > 0) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, position).ptr;
+    to.push_back('[');
+    to.append(digits, end);
+    to.push_back(']');
+  }
   if (csv_ && NeedsQuotes(std::string_view(to).substr(start))) {
     std::string quoted = "\"";
     for (std::size_t i = start; i < to.size(); ++i) {
@@ -108,23 +147,65 @@ void ConvertToCSV::CloseField(bool onlyField) {
   fieldQuoted_ = false;
 }
 
+void ConvertToCSV::SiblingNames::Clear() {
+  used = 0;
+  if (!many.empty()) std::unordered_map<std::string, unsigned long>().swap(many);
+}
+
+// Counts a child element of the innermost open element; returns its position.
+unsigned long ConvertToCSV::CountChild(QualifiedName name) {
+  SiblingNames& level = levels_[static_cast<std::size_t>(depth_)];
+  if (level.many.empty()) {
+    for (std::size_t i = 0; i < level.used; ++i) {
+      if (SameName(level.few[i].first, name)) return ++level.few[i].second;
+    }
+    if (level.used < kFewNames) {
+      if (level.used == level.few.size()) level.few.emplace_back();
+      JoinName(level.few[level.used].first, name);
+      level.few[level.used].second = 1;
+      ++level.used;
+      return 1;
+    }
+    for (std::size_t i = 0; i < level.used; ++i) level.many.emplace(level.few[i].first, level.few[i].second);
+  }
+  JoinName(nameKey_, name);
+  const auto found = level.many.find(nameKey_);
+  if (found != level.many.end()) return ++found->second;
+  level.many.emplace(nameKey_, 1);
+  return 1;
+}
+
 void ConvertToCSV::StartParent(QualifiedName name) {
+  unsigned long position = 0;
+  if (positions_) {
+    if (!IsAttributeStep(name)) position = CountChild(name);
+    pathMarks_.push_back(tagPath_.size());
+    if (levels_.size() <= static_cast<std::size_t>(depth_ + 1)) levels_.emplace_back();
+    levels_[static_cast<std::size_t>(depth_ + 1)].Clear();
+  }
   // The root's call starts with the path empty; every other element with children is
   // entered from its parent's loop, which first extends or empties the path.
   if (depth_ > 0) {
     if (keepTags_) {
       tagPath_.append(separator_);
-      AppendName(tagPath_, name);
+      AppendName(tagPath_, name, position);
     } else {
       tagPath_.clear();
     }
   }
-  if (tagPath_.empty()) AppendName(tagPath_, name);
+  if (tagPath_.empty()) AppendName(tagPath_, name, position);
   ++depth_;
 }
 
 void ConvertToCSV::EndParent() {
-  TrimTagPath();
+  if (positions_) {
+    // Without tags the path is the step of the element entered last, and stays.
+    if (keepTags_) tagPath_.resize(pathMarks_.back());
+    pathMarks_.pop_back();
+    levels_[static_cast<std::size_t>(depth_)].Clear();
+  } else {
+    TrimTagPath();
+  }
   --depth_;
 }
 
@@ -170,16 +251,23 @@ void ConvertToCSV::TrimQuotedTagPath() {
   if (last != std::string::npos) tagPath_.resize(last);
 }
 
-void ConvertToCSV::BeginLeaf(QualifiedName name) {
+void ConvertToCSV::BeginLeaf(QualifiedName name) { LeafLine(name, 0); }
+
+void ConvertToCSV::BeginEmptyElement(QualifiedName name) {
+  LeafLine(name, positions_ && depth_ > 0 ? CountChild(name) : 0);
+}
+
+void ConvertToCSV::LeafLine(QualifiedName name, unsigned long position) {
   // A root without children has no parent loop to report it.
   if (depth_ == 0) {
     skippingLeaf_ = true;
     return;
   }
   if (!keepData_) return;
+  out_.append(linePrefix_);
   out_.append(tagPath_);
   out_.append(separator_);
-  AppendName(out_, name);
+  AppendName(out_, name, position);
   out_.append(separator_);
   OpenField();
 }
@@ -205,6 +293,7 @@ void ConvertToCSV::EndLeaf() {
 
 void ConvertToCSV::BeginText() {
   pendingCr_ = 0;
+  if (keepTags_ || keepData_) out_.append(linePrefix_);
   if (keepTags_) {
     out_.append(tagPath_);
     out_.append(separator_);
@@ -270,7 +359,7 @@ void ConvertToCSV::EndText() {
     if (pendingCr_ > 0) out_.append(kLiteralCr.substr(0, pendingCr_));
     pendingCr_ = 0;
     CheckField(from);
-    CloseField(!keepTags_);
+    CloseField(!keepTags_ && linePrefix_.empty());
     out_.append(kLineEnd);
   }
   // A line that ends in the separator (tags kept, data not) loses it; an empty

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "conversion/conversion_options.h"
 #include "conversion/xml_reader.h"
@@ -38,6 +41,7 @@ class ConvertToCSV final : public XmlEventHandler {
   void StartParent(QualifiedName name) override;
   void EndParent() override;
   void BeginLeaf(QualifiedName name) override;
+  void BeginEmptyElement(QualifiedName name) override;
   void LeafData(std::string_view value) override;
   void EndLeaf() override;
   void BeginText() override;
@@ -45,7 +49,10 @@ class ConvertToCSV final : public XmlEventHandler {
   void EndText() override;
 
  private:
-  void AppendName(std::string& to, QualifiedName name);
+  // position: the step's index (--positions), 0 for none.
+  void AppendName(std::string& to, QualifiedName name, unsigned long position = 0);
+  void LeafLine(QualifiedName name, unsigned long position);
+  unsigned long CountChild(QualifiedName name);
   void AppendWithoutCr(std::string_view text);
   void TrimTagPath();
   void TrimQuotedTagPath();
@@ -80,6 +87,26 @@ class ConvertToCSV final : public XmlEventHandler {
   std::string tagPath_;  // shared by every level, as in the recursive walk
   int depth_ = 0;        // open elements with children
   bool skippingLeaf_ = false;
+
+  // The field every line starts with and its separator (-H); empty: none.
+  std::string linePrefix_;
+
+  // --positions: for each open element (levels_[depth], the root's siblings at 0), how
+  // many children of each name it has had so far. A few names are looked through in
+  // turn, more go to a map; a level is emptied when its element closes, and its
+  // strings keep their room for the next element at that depth.
+  struct SiblingNames {
+    std::vector<std::pair<std::string, unsigned long>> few;
+    std::size_t used = 0;
+    std::unordered_map<std::string, unsigned long> many;
+    void Clear();
+  };
+  bool positions_;
+  std::vector<SiblingNames> levels_;
+  std::string nameKey_;  // scratch for a map look-up
+  // Where the tag path ended before each open element's step: leaving takes off exactly
+  // the step, index and all, whatever separators the name or the index hold.
+  std::vector<std::size_t> pathMarks_;
 
   // The end of the text made so far. The step after each text node may take back a
   // trailing separator, so at least that much is always held back from the sink.

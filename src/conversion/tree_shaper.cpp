@@ -94,7 +94,7 @@ void TreeShaper::EndElement() {
   BeforeMarkup();
   if (holding_) {
     holding_ = false;
-    handler_.BeginLeaf(TopName());
+    handler_.BeginEmptyElement(TopName());
     handler_.EndLeaf();
   } else {
     handler_.EndParent();

@@ -27,6 +27,9 @@ class XmlEventHandler {
   // A node without children: an empty element, a comment ("#comment"), a CDATA section
   // ("#cdata-section") or a processing instruction (its target).
   virtual void BeginLeaf(QualifiedName name) = 0;
+  // An element without children, told apart from the other leaves (a processing
+  // instruction's target looks like an element's name); otherwise as BeginLeaf.
+  virtual void BeginEmptyElement(QualifiedName name) { BeginLeaf(name); }
   virtual void LeafData(std::string_view value) = 0;
   virtual void EndLeaf() = 0;
   // A text node: adjacent character data with references replaced.

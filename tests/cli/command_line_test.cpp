@@ -35,6 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"Defaults", {},
                    "library,book,title,Dune\r\nlibrary,book,note,\r\nlibrary,#comment,end\r\n"},
         OptionCase{"NoData", {"--no-data"}, "library,book,title\r\n"},
+        OptionCase{"Positions", {"--positions", "--attributes", "--csv", "-s", ";"},
+                   "library[1];book[1];@id;7\r\nlibrary[1];book[1];title[1];Dune\r\n"
+                   "library[1];book[1];note[1];\r\nlibrary[1];#comment;end\r\n"},
         OptionCase{"NoTags", {"--no-tags"}, "Dune\r\ntitle,note,\r\ntitle,#comment,end\r\n"},
         OptionCase{"Neither", {"--no-tags", "--no-data"}, ""},
         OptionCase{"CommaSpace", {"-s", ", "},
@@ -187,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"FilesFromMissing", {"--files-from", "list.txt"}, "list.txt"},
         UsageCase{"FilesFromFolder", {"--files-from", "."}, "Is a directory"},
         UsageCase{"NullWithoutFilesFrom", {"-0", "a.xml"}, "--files-from"},
+        UsageCase{"WithFileNameIntoFiles", {"-H", "a.xml"}, "--with-filename needs --stdout"},
         UsageCase{"CsvWithEmptySeparator", {"--csv", "--separator=", "a.xml"}, "--csv needs a separator"},
         UsageCase{"CsvWithTwoCharacters", {"--csv", "-s", ", ", "a.xml"}, "--csv needs a separator"},
         UsageCase{"CsvWithQuote", {"-s", "\"", "--csv", "a.xml"}, "--csv needs a separator"},

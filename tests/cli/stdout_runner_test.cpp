@@ -66,6 +66,75 @@ TEST(StdoutOrder, LargeResultIsStreamedWhole) {
       << "size " << run.out.size();
 }
 
+// -H: every line starts with the input's path as the command line or the folder scan
+// gives it, a field of its own under --csv, encoded as the data is.
+struct FileNameCase {
+  std::string name;
+  std::vector<std::string> options;
+  std::string file;      // made in the test folder
+  std::string given;     // the PATH argument, relative to the test folder
+  std::string document;
+  std::string expected;  // "{P}" stands for the path the line starts with
+  int exitCode = 0;
+  std::string error{};   // part of standard error; empty: nothing there
+};
+
+void PrintTo(const FileNameCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
+    text.replace(at, what.size(), with);
+  }
+  return text;
+}
+
+class FileNames : public ::testing::TestWithParam<FileNameCase> {};
+
+TEST_P(FileNames, StartEveryLine) {
+  const FileNameCase& c = GetParam();
+  TempFolder temp;
+  WriteFile(temp / c.file, c.document);
+  std::vector<std::string> args = c.options;
+  args.push_back(c.given);
+  RunSettings settings;
+  settings.folder = temp.Path();
+  const ChildRun run = RunConvert(args, settings);
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+  if (c.error.empty()) {
+    EXPECT_EQ(run.err, "");
+  } else {
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(run.out == c.expected) << run.out.substr(0, 500);
+}
+
+const std::string kSmall = "<r><v>1</v><w/></r>";
+
+INSTANTIATE_TEST_SUITE_P(
+    WithFileName, FileNames,
+    ::testing::Values(
+        FileNameCase{"AsGiven", {"--stdout", "-H"}, "in/a.xml", "in/a.xml", kSmall, "in/a.xml,r,v,1\r\nin/a.xml,r,w,\r\n"},
+        FileNameCase{"AsTheFolderScanGivesIt", {"--stdout", "--with-filename", "--no-tags"}, "in/sub/a.xml", "./in",
+                     kSmall, "./in/sub/a.xml,1\r\n./in/sub/a.xml,v,w,\r\n"},
+        FileNameCase{"SeparatorAfterIt", {"--stdout", "-H", "-s", "\\t", "--no-data"}, "a.xml", "a.xml",
+                     "<r><v>1</v></r>", "a.xml\tr\tv\r\n"},
+        FileNameCase{"CsvQuotesIt", {"--stdout", "-H", "--csv"}, "say \"a,b\".xml", "say \"a,b\".xml",
+                     "<r>x</r>", "\"say \"\"a,b\"\".xml\",r,x\r\n"},
+        FileNameCase{"CsvPlainWhenItNeedsNoQuotes", {"--stdout", "-H", "--csv", "-s", ";"}, "a,b.xml", "a,b.xml",
+                     "<r>x;y</r>", "a,b.xml;r;\"x;y\"\r\n"},
+        FileNameCase{"Utf8", {"--stdout", "-H", "-e", "utf-8"}, "\xCE\xA9.xml", "\xCE\xA9.xml", "<r>x</r>",
+                     "\xCE\xA9.xml,r,x\r\n"},
+        FileNameCase{"Windows1252", {"--stdout", "-H", "-e", "windows-1252"}, "\xC3\xA9.xml", "\xC3\xA9.xml",
+                     "<r>x</r>", "\xE9.xml,r,x\r\n"},
+        // A character the result's encoding lacks fails the file, as in the data.
+        FileNameCase{"NotInWindows1252", {"--stdout", "-H", "-e", "windows-1252"}, "\xCE\xA9.xml",
+                     "\xCE\xA9.xml", "<r>x</r>", "", 1, "line 1 of the result holds the character U+03A9"},
+        // A large input is converted into a temporary file first.
+        FileNameCase{"LargeInput", {"--stdout", "-H", "--no-tags"}, "big.xml", "big.xml",
+                     "<r>" + Replaced(std::string(100000, '.'), ".", "<v>big</v>\n") + "</r>",
+                     Replaced(std::string(100000, '.'), ".", "big.xml,big\r\n")}),
+    [](const auto& info) { return info.param.name; });
+
 struct ClosedPipeCase {
   std::string name;
   std::size_t keepBytes;

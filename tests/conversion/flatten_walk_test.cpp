@@ -35,6 +35,17 @@ FlattenOptions AsCsv(bool keepTags, bool keepData, std::string separator = ",", 
   return Options(keepTags, keepData, std::move(separator), attributes, true);
 }
 
+FlattenOptions Positioned(FlattenOptions options) {
+  options.Positions = true;
+  return options;
+}
+
+FlattenOptions NamedLines(FlattenOptions options, std::string fileName) {
+  options.WithFileName = true;
+  options.FileName = std::move(fileName);
+  return options;
+}
+
 std::string Flatten(std::string_view document, const FlattenOptions& options, std::size_t chunk = 1 << 20) {
   std::string text;
   const ConvertResult result = ConvertBuffer(document, options, text, chunk);
@@ -164,6 +175,35 @@ const WalkCase kWalkCases[] = {
      "r\ta\t\"x\ty\"\r\nr\tb\tx,y\r\n"},
     {"CsvSeparatorOfSeveralBytes", "<r><a>5\xE2\x82\xAC</a><b>\xE2\x82\xAB</b></r>", AsCsv(true, true, "\xE2\x82\xAC"),
      "r\xE2\x82\xAC" "a\xE2\x82\xAC\"5\xE2\x82\xAC\"\r\nr\xE2\x82\xAC" "b\xE2\x82\xAC\xE2\x82\xAB\r\n"},
+    // --positions: every element step, leaves included, counted among its same-named
+    // siblings; comments, CDATA sections, instructions and attributes are neither.
+    {"PositionsLibrary", std::string(kLibrary), Positioned(Options(true, true)),
+     "library[1],book[1],title[1],Dune\r\nlibrary[1],book[1],note[1],\r\nlibrary[1],#comment,end\r\n"},
+    {"PositionsRepeatedSiblings", "<r><b>1</b><c/><b><?b x?><b/><!--c--><b>2</b></b><b/></r>",
+     Positioned(Options(true, true)),
+     "r[1],b[1],1\r\nr[1],c[1],\r\nr[1],b[2],b,x\r\nr[1],b[2],b[1],\r\nr[1],b[2],#comment,c\r\n"
+     "r[1],b[2],b[2],2\r\nr[1],b[3],\r\n"},
+    {"PositionsCountQualifiedNames", "<r xmlns:p=\"u\" xmlns:q=\"u\"><p:a/><q:a/><p:a/><a/></r>",
+     Positioned(Options(true, true)), "r[1],p:a[1],\r\nr[1],q:a[1],\r\nr[1],p:a[2],\r\nr[1],a[1],\r\n"},
+    {"PositionsAttributesUnindexed", "<r><e id=\"1\"/><e id=\"2\">x</e></r>", Positioned(WithAttributes(true, true)),
+     "r[1],e[1],@id,1\r\nr[1],e[2],@id,2\r\nr[1],e[2],x\r\n"},
+    // Leaving takes off the step whole, also where the separator occurs in the index.
+    {"PositionsSeparatorInTheIndex", "<r><a><b>1</b></a><a><b>2</b></a></r>", Positioned(Options(true, true, "1")),
+     "r[1]1a[1]1b[1]11\r\nr[1]1a[2]1b[1]12\r\n"},
+    // Without tags the path is the step of the element entered last, as without positions.
+    {"PositionsNoTags", "<r><a><b>1</b></a><a/></r>", Positioned(Options(false, true)), "1\r\nb[1],a[2],\r\n"},
+    {"PositionsCsvIndexInTheField", "<r><a-b>1</a-b><a-b>2</a-b></r>", Positioned(AsCsv(true, true, "[")),
+     "\"r[1]\"[\"a-b[1]\"[1\r\n\"r[1]\"[\"a-b[2]\"[2\r\n"},
+    // -H: the name field first on every line there is; quoted under --csv as any field.
+    {"FileNameLibrary", std::string(kLibrary), NamedLines(Options(true, true), "in/a.xml"),
+     "in/a.xml,library,book,title,Dune\r\nin/a.xml,library,book,note,\r\nin/a.xml,library,#comment,end\r\n"},
+    {"FileNameTagsOnly", std::string(kLibrary), NamedLines(Options(true, false), "-"), "-,library,book,title\r\n"},
+    {"FileNameDataOnly", "<r><a></a>x</r>", NamedLines(Options(false, true), "-"), "-,r,a,\r\n-,x\r\n"},
+    {"FileNameNeither", std::string(kLibrary), NamedLines(Options(false, false), "a.xml"), ""},
+    {"FileNameCsvQuoted", "<r>x</r>", NamedLines(AsCsv(true, true), "say \"a,b\".xml"),
+     "\"say \"\"a,b\"\".xml\",r,x\r\n"},
+    {"FileNameCsvEmptyDataIsNoOnlyField", "<r a=\"\"/>", NamedLines(AsCsv(false, true, ",", true), "a.xml"),
+     "a.xml,\r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WalkLines, ::testing::ValuesIn(kWalkCases),
@@ -267,19 +307,43 @@ bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// --positions and -H: each element's step with its index, and the field before every line.
+struct LineChoices {
+  bool positions = false;
+  std::string linePrefix;  // the file name field and the separator; empty: none
+};
+
+// An element child's step: with positions, "name[N]", N counting the element siblings
+// before it with the same name, and itself. Attribute elements "@NAME" and the other
+// leaves have no index.
+std::string Step(const Node& parent, std::size_t index, const LineChoices& choices) {
+  const Node& child = parent.children[index];
+  const std::string name = NameOf(child);
+  if (!choices.positions || child.kind != Node::Element || name.front() == '@') return name;
+  int position = 0;
+  for (std::size_t k = 0; k <= index; ++k) {
+    if (parent.children[k].kind == Node::Element && parent.children[k].name == name) ++position;
+  }
+  return name + "[" + std::to_string(position) + "]";
+}
+
 void ReferenceWalk(const Node* node, std::string& outText, const std::string& separator,
-                   std::string& tagPath, bool keepTags, bool keepData, const CsvFields& csv) {
+                   std::string& tagPath, bool keepTags, bool keepData, const CsvFields& csv,
+                   const LineChoices& choices = {}, const std::string& ownStep = {}) {
   if (node == nullptr) return;
-  if (tagPath.empty()) tagPath = csv.Field(NameOf(*node));
+  if (tagPath.empty()) tagPath = csv.Field(ownStep.empty() ? NameOf(*node) : ownStep);
+  const std::string& prefix = choices.linePrefix;
   const std::size_t n = node->children.size();
   for (std::size_t i = 0; i < n; ++i) {
     const Node& child = node->children[i];
     const std::string name = NameOf(child);
+    const std::string step = Step(*node, i, choices);
     if (name == "#text") {
+      if (keepTags || keepData) outText += prefix;
       if (keepTags) outText += tagPath + separator;
       if (keepData) {
         const std::string value = ReplaceAll(child.value, "&#13;");
-        outText += (keepTags ? csv.Field(value) : csv.OnlyField(value)) + "\r\n";
+        outText += (keepTags || !prefix.empty() ? csv.Field(value) : csv.OnlyField(value)) + "\r\n";
       }
       if (EndsWith(outText, separator)) {
         outText.erase(outText.size() - separator.size());
@@ -287,16 +351,20 @@ void ReferenceWalk(const Node* node, std::string& outText, const std::string& se
       }
     }
     if (!child.children.empty()) {
+      const std::string before = tagPath;
       if (keepTags) {
-        tagPath += separator + csv.Field(name);
+        tagPath += separator + csv.Field(step);
       } else {
         tagPath = "";
       }
-      ReferenceWalk(&child, outText, separator, tagPath, keepTags, keepData, csv);
+      ReferenceWalk(&child, outText, separator, tagPath, keepTags, keepData, csv, choices, step);
+      // With positions, leaving takes off exactly the step; without tags the path stays.
+      if (choices.positions && keepTags) tagPath = before;
     } else if (name != "#text" && keepData) {
-      outText += tagPath + separator + csv.Field(name) + separator + csv.Field(child.value) + "\r\n";
+      outText += prefix + tagPath + separator + csv.Field(step) + separator + csv.Field(child.value) + "\r\n";
     }
   }
+  if (choices.positions) return;
   const std::vector<std::string> parts = Split(tagPath, separator, csv.on);
   std::string t;
   for (std::size_t k = 0; k + 1 < parts.size(); ++k) t += parts[k] + separator;
@@ -506,8 +574,12 @@ std::string Reference(const Node& root, const FlattenOptions& options) {
   std::string outText;
   std::string tagPath;
   const Node tree = options.Attributes ? AsIfAttributesWereChildren(root) : root;
-  ReferenceWalk(&tree, outText, options.Separator, tagPath, options.KeepTags, options.KeepData,
-                CsvFields{options.Csv, options.Separator});
+  const CsvFields csv{options.Csv, options.Separator};
+  LineChoices choices;
+  choices.positions = options.Positions;
+  if (options.WithFileName) choices.linePrefix = csv.Field(options.FileName) + options.Separator;
+  ReferenceWalk(&tree, outText, options.Separator, tagPath, options.KeepTags, options.KeepData, csv, choices,
+                options.Positions ? tree.name + "[1]" : "");
   return outText;
 }
 
@@ -554,6 +626,49 @@ TEST(WalkDifferential, MatchesTheRecursiveWalkOnGeneratedDocuments) {
       }
     }
   }
+}
+
+// --positions and -H with every other choice, on documents with many repeated siblings,
+// in small pieces and down both walk paths: in memory, and recorded into event blocks
+// for the walk on the second thread.
+TEST(WalkDifferential, PositionsAndFileNamesMatchTheRecursiveWalk) {
+  std::mt19937 chooser(20261213);
+  // Separators found in indexes too, and names a CSV field must quote.
+  std::vector<std::string> separators = kSeparators;
+  separators.insert(separators.end(), {"[", "]", "1", "]["});
+  std::vector<std::string> csvSeparators = kCsvSeparators;
+  csvSeparators.insert(csvSeparators.end(), {"[", "]", "1"});
+  const std::vector<std::string> fileNames = {"data.xml", "-", "in dir/a,b.xml", "say \"x\".xml",
+                                              "\xC3\xA9t\xC3\xA9[1].xml"};
+  std::size_t repeated = 0;
+  for (unsigned seed = 1; seed <= 250; ++seed) {
+    DocumentGenerator generator(90000 + seed);
+    Node root;
+    const std::string xml = generator.Generate(root, 9, 4);
+    const std::string& separator = separators[chooser() % separators.size()];
+    const std::string& csvSeparator = csvSeparators[chooser() % csvSeparators.size()];
+    for (int combination = 0; combination < 64; ++combination) {
+      FlattenOptions options = Combination(combination & 15, separator, csvSeparator);
+      options.Positions = (combination & 16) != 0;
+      options.WithFileName = (combination & 32) != 0;
+      options.FileName = fileNames[seed % fileNames.size()];
+      const std::string expected = Reference(root, options);
+      if (options.Positions && expected.find("[2]") != std::string::npos) ++repeated;
+      const std::string context = "seed " + std::to_string(seed) + ", " + Describe(options) + ", positions " +
+                                  std::to_string(options.Positions) + ", file name " +
+                                  std::to_string(options.WithFileName) + "\n" + xml;
+      std::string actual;
+      const ConvertResult result = ConvertBuffer(xml, options, actual, 1 + seed % 13);
+      ASSERT_TRUE(result.Ok()) << result.reason << " " << result.line << ":" << result.column << "\n" << xml;
+      ASSERT_EQ(actual, expected) << context;
+      // Half the combinations of each seed, the other half with the next one.
+      if (static_cast<unsigned>(combination) % 2 == seed % 2) {
+        ConvertBuffer(xml, options, actual, 1 + seed % 64, 0);
+        ASSERT_EQ(actual, expected) << "on the second thread, " << context;
+      }
+    }
+  }
+  EXPECT_GT(repeated, 500u) << "too few documents with repeated siblings to show anything";
 }
 
 // Big documents: the walk hands its text over in pieces and must hold back whatever
