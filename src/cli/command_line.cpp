@@ -6,6 +6,7 @@
 #include <ostream>
 #include <thread>
 
+#include "conversion/convert_file.h"
 #include "platform/path_helpers.h"
 #include "platform/utf8.h"
 
@@ -168,6 +169,11 @@ void DeclareOptions(CLI::App& app, CommandLine& cl, TypedOptions& typed) {
 // Completes cl from the typed options. Empty, or what makes them a usage error.
 std::string CompleteCommandLine(CommandLine& cl, const TypedOptions& typed) {
   if (cl.paths.empty() && cl.filesFrom.empty()) return "no PATH given";
+  // Standard input holds one document, and is read once.
+  const auto standardInputs = std::count(cl.paths.begin(), cl.paths.end(), kStandardInputPath);
+  if (standardInputs > 1) return "standard input (-) can be given only once";
+  if (standardInputs > 0 && cl.filesFrom == kStandardInputPath)
+    return "--files-from - and the PATH - can't both read standard input";
   cl.outputFolder = WithNativeSeparators(cl.outputFolder);
   if (typed.output->count() > 0 && !FolderExists(cl.outputFolder)) {
     return "output folder does not exist: " + cl.outputFolder;

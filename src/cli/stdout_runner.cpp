@@ -13,6 +13,7 @@
 #include "cli/console.h"
 #include "cli/interruption.h"
 #include "conversion/convert_file.h"
+#include "conversion/decompressor.h"
 #include "conversion/thread_group.h"
 #include "platform/file_system.h"
 #include "platform/input_file.h"
@@ -76,7 +77,10 @@ class SpoolFolder {
   std::string path_;
 };
 
-bool IsLarge(const std::string& path) {
+// Results that may be large go to a spool file: those of large inputs, of standard
+// input and of compressed files (which may inflate to any size).
+bool MayBeLarge(const std::string& path) {
+  if (path == kStandardInputPath || CompressionSuffixLength(FileNamePart(path)) > 0) return true;
   const auto size = RegularFileSize(path);
   return size && *size > kSpoolAbove;
 }
@@ -85,7 +89,7 @@ bool IsLarge(const std::string& path) {
 Slot Convert(const Job& job, std::size_t index, const CommandLine& commandLine, SpoolFolder& spool,
              std::atomic<bool>& stop) {
   Slot slot;
-  if (IsLarge(job.input) && !spool.Path().empty()) {
+  if (MayBeLarge(job.input) && !spool.Path().empty()) {
     slot.spoolFile = spool.Path() + PathSeparator() + std::to_string(index) + ".txt";
     slot.result = ConvertFile(job.input, slot.spoolFile, commandLine.flatten, commandLine.encoding, &stop);
     if (!slot.result.Ok() && slot.result.status != ConvertStatus::WriteFailed) slot.spoolFile.clear();
