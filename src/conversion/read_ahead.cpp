@@ -8,7 +8,7 @@ namespace tessaline {
 ReadAhead::ReadAhead(InputFile& input, std::size_t pieceSize, std::uintmax_t limit, std::string_view head)
     : input_(input), pieceSize_(pieceSize), limit_(limit) {
   for (Buffer& buffer : buffers_) buffer.data.reset(new char[pieceSize_]);
-  rawSize_ = std::max(pieceSize_, head.size());
+  rawSize_ = std::max({pieceSize_, head.size(), kCompressionMagicSize});
   raw_.reset(new char[rawSize_]);
   std::memcpy(raw_.get(), head.data(), head.size());
   rawLeft_ = std::string_view(raw_.get(), head.size());
