@@ -65,6 +65,8 @@ std::string UsageText() {
   return "Usage: tessaline-convert [OPTIONS] PATH...\n"
          "Converts XML files into flat text files: one line per text node, with its element\n"
          "path and its data. A folder PATH converts the files of its whole tree.\n"
+         "The PATH - reads one document from standard input; its result goes to standard\n"
+         "output. gzip, bzip2, xz and zstd input is decompressed as it is read.\n"
          "\n"
          "  -o, --output DIR        write every result into DIR (default: beside each source)\n"
          "  -s, --separator TEXT    between path parts and data; default \",\"; \"\\t\" means TAB and\n"
@@ -92,13 +94,16 @@ std::string UsageText() {
          "An element with attributes has children then: <note id=\"1\"/> gives the line\n"
          "PATH,note,@id,1 instead of PATH,note, and its attributes shape the tag path as\n"
          "elements do.\n"
+         "--ext: a compressed file of that extension is taken too (a.xml.gz, .bz2, .xz,\n"
+         ".zst). A compression suffix is dropped before naming: data.xml.gz gives data.txt.\n"
          "--csv: a path part or data that holds the separator, a double quote, CR or LF is\n"
          "written in double quotes, inner quotes doubled; so is data longer than 256 KiB. A\n"
          "line whose only field is empty reads \"\". Lines still end in CR LF.\n"
          "\n"
          "Exit status: 0 every file converted, 1 at least one failed, 2 usage error\n"
          "(no PATH, an unknown option or value, an output folder that does not exist,\n"
-         "--csv with a separator that is not one character).\n";
+         "--csv with a separator that is not one character).\n"
+         "Also a usage error: - twice, or - with --files-from -.\n";
 }
 
 std::string DecodeSeparator(std::string_view typed) {
