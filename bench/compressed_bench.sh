@@ -15,7 +15,7 @@ ensure_compressed() {
   local tool=$1 level=$2 suffix=$3 file=$CORPUS/records.xml
   if [[ ! -f $file.$suffix ]]; then
     echo "making corpus/records.xml.$suffix ($tool $level)..." >&2
-    "$tool" "$level" -c "$file" > "$file.$suffix.part"
+    "$tool" "$level" -c < "$file" > "$file.$suffix.part"
     mv "$file.$suffix.part" "$file.$suffix"
   fi
 }
@@ -26,8 +26,8 @@ section_compressed() {
   ensure_compressed zstd -3 zst
   echo
   printf 'compressed: records.xml, %s MB; gzip -6 %s MB, zstd -3 %s MB\n' \
-    "$(( $(stat -c %s "$file") / 1000000 ))" "$(( $(stat -c %s "$file.gz") / 1000000 ))" \
-    "$(( $(stat -c %s "$file.zst") / 1000000 ))"
+    "$(( $(stat -L -c %s "$file") / 1000000 ))" "$(( $(stat -L -c %s "$file.gz") / 1000000 ))" \
+    "$(( $(stat -L -c %s "$file.zst") / 1000000 ))"
   for format in "gzip -6 gz" "zstd -3 zst"; do
     read -r tool level suffix <<<"$format"
     printf '%s %s\n' "$tool" "$level"

@@ -5,13 +5,25 @@
 
 namespace tessaline {
 
+namespace {
+
+// Compressed bytes are read in pieces of at most this size: each inflates to several
+// times as much, so a piece as large as the document's would only cost memory.
+constexpr std::size_t kCompressedPieceSize = 256 * 1024;
+// And decompressed into pieces of at most this size: the library keeps a window of its
+// own (zstd's is 2 MiB and more), so the pieces give up some of their room to it, the
+// rest of the buffers never being touched.
+constexpr std::size_t kDecompressedPieceSize = 512 * 1024;
+
+}  // namespace
+
 ReadAhead::ReadAhead(InputFile& input, std::size_t pieceSize, std::uintmax_t limit, std::string_view head)
-    : input_(input), pieceSize_(pieceSize), limit_(limit) {
+    : input_(input), limit_(limit) {
+  // Room for the magic bytes, and for the head, in the first piece.
+  pieceSize_ = std::max({pieceSize, head.size(), kCompressionMagicSize});
   for (Buffer& buffer : buffers_) buffer.data.reset(new char[pieceSize_]);
-  rawSize_ = std::max({pieceSize_, head.size(), kCompressionMagicSize});
-  raw_.reset(new char[rawSize_]);
-  std::memcpy(raw_.get(), head.data(), head.size());
-  rawLeft_ = std::string_view(raw_.get(), head.size());
+  std::memcpy(buffers_[0].data.get(), head.data(), head.size());
+  firstSize_ = head.size();
   rawTotal_ = head.size();
   thread_ = std::thread([this] { Run(); });
 }
@@ -26,12 +38,6 @@ ReadAhead::~ReadAhead() {
 }
 
 long ReadAhead::ReadRaw(char* out, std::size_t size) {
-  if (!rawLeft_.empty()) {
-    const std::size_t n = std::min(size, rawLeft_.size());
-    std::memmove(out, rawLeft_.data(), n);
-    rawLeft_.remove_prefix(n);
-    return static_cast<long>(n);
-  }
   const long got = input_.Read(out, size);
   if (got < 0) {
     failure_ = input_.Reason();
@@ -46,39 +52,34 @@ long ReadAhead::ReadRaw(char* out, std::size_t size) {
   return got;
 }
 
-// Reads until the first bytes show whether the file is compressed (a pipe may hand
-// them over a few at a time), and keeps them for Produce.
+// Reads into the first piece until its first bytes show whether the file is
+// compressed (a pipe may hand them over a few at a time). An uncompressed file's first
+// piece is then ready; a compressed file's bytes move to the buffer of compressed data.
 bool ReadAhead::StartStream() {
-  std::size_t have = rawLeft_.size();
-  // The head is at the buffer's start: rawLeft_ has not been used yet.
-  while (have < kCompressionMagicSize && !rawEnded_) {
-    const long got = input_.Read(raw_.get() + have, rawSize_ - have);
-    if (got < 0) {
-      failure_ = input_.Reason();
-      return false;
-    }
+  char* const first = buffers_[0].data.get();
+  while (firstSize_ < kCompressionMagicSize && !rawEnded_) {
+    const long got = ReadRaw(first + firstSize_, pieceSize_ - firstSize_);
+    if (got < 0) return false;
     if (got == 0) rawEnded_ = true;
-    have += static_cast<std::size_t>(got);
-    rawTotal_ += static_cast<std::uintmax_t>(got);
-    if (rawTotal_ > limit_) {
-      failure_ = "The file is larger than allowed here";
-      failureOverLimit_ = true;
-      return false;
-    }
+    firstSize_ += static_cast<std::size_t>(got);
   }
-  rawLeft_ = std::string_view(raw_.get(), have);
-  const Compression compression = DetectCompression(rawLeft_);
+  const Compression compression = DetectCompression(std::string_view(first, firstSize_));
   if (compression == Compression::None) return true;
   decompressor_ = std::make_unique<Decompressor>(compression);
   if (!decompressor_->Ready()) {
     failure_ = decompressor_->Reason();
     return false;
   }
+  rawSize_ = std::max(std::min(pieceSize_, kCompressedPieceSize), firstSize_);
+  raw_.reset(new char[rawSize_]);
+  std::memcpy(raw_.get(), first, firstSize_);
+  rawLeft_ = std::string_view(raw_.get(), firstSize_);
+  firstSize_ = 0;
   return true;
 }
 
 long ReadAhead::ProducePlain(char* out, std::size_t size) {
-  if (rawEnded_ && rawLeft_.empty()) return 0;
+  if (rawEnded_) return 0;
   const long got = ReadRaw(out, size);
   if (got == 0) rawEnded_ = true;
   return got;
@@ -124,7 +125,14 @@ void ReadAhead::Run() {
       changed_.wait(lock, [&] { return stopping_ || buffer.state == State::Free; });
       if (stopping_) return;
     }
-    const long got = started ? Produce(buffer.data.get(), pieceSize_) : -1;
+    long got = -1;
+    if (started && firstSize_ > 0) {
+      got = static_cast<long>(firstSize_);  // the uncompressed first piece, read already
+      firstSize_ = 0;
+    } else if (started) {
+      got = Produce(buffer.data.get(),
+                    decompressor_ != nullptr ? std::min(pieceSize_, kDecompressedPieceSize) : pieceSize_);
+    }
     {
       std::lock_guard lock(mutex_);
       buffer.state = State::Full;

@@ -44,7 +44,7 @@ class ReadAhead {
   long Produce(char* out, std::size_t size);
   long ProducePlain(char* out, std::size_t size);
   long ProduceDecompressed(char* out, std::size_t size);
-  // Reads the file itself, head first, counting against the limit.
+  // Reads the file itself, counting against the limit.
   long ReadRaw(char* out, std::size_t size);
   bool StartStream();
 
@@ -53,7 +53,8 @@ class ReadAhead {
   std::uintmax_t limit_;
   std::uintmax_t rawTotal_ = 0;  // bytes of the file read so far
 
-  // The file's bytes not yet used: the head, then what was read for the decompressor.
+  std::size_t firstSize_ = 0;  // bytes in the first piece before it is handed out
+  // A compressed file's bytes not yet decompressed.
   std::unique_ptr<char[]> raw_;
   std::size_t rawSize_ = 0;
   std::string_view rawLeft_;
