@@ -31,7 +31,8 @@ bool MatchesExtension(const std::string& file, const std::string& pattern) {
 void AddPathArgument(const std::string& typed, const CommandLine& commandLine,
                      Reporter& reporter, InputList& inputs) {
   const std::string path = WithNativeSeparators(typed);
-  if (!FolderExists(path)) {
+  // "-" is standard input, even where a folder of that name exists ("./-" names it).
+  if (path == kStandardInputPath || !FolderExists(path)) {
     inputs.files.push_back(path);
     return;
   }

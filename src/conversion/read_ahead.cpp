@@ -22,7 +22,7 @@ ReadAhead::ReadAhead(InputFile& input, std::size_t pieceSize, std::uintmax_t lim
   // Room for the magic bytes, and for the head, in the first piece.
   pieceSize_ = std::max({pieceSize, head.size(), kCompressionMagicSize});
   for (Buffer& buffer : buffers_) buffer.data.reset(new char[pieceSize_]);
-  std::memcpy(buffers_[0].data.get(), head.data(), head.size());
+  if (!head.empty()) std::memcpy(buffers_[0].data.get(), head.data(), head.size());
   firstSize_ = head.size();
   rawTotal_ = head.size();
   thread_ = std::thread([this] { Run(); });

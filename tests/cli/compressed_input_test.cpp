@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include "cli/run_convert.h"
+#include "support/child_process.h"
 #include "support/compress.h"
 
 namespace tessaline::testing {
@@ -32,6 +33,8 @@ TEST_P(StandardInput, Run) {
   TempFolder folder;
   WriteFile(folder.Path() / "a.xml", Record("A"));
   WriteFile(folder.Path() / "b.xml.gz", Gzip(Record("B")));
+  // A folder named "-" changes nothing: the PATH "-" is standard input.
+  WriteFile(folder.Path() / "-" / "x.xml", Record("folder"));
   RunSettings settings;
   settings.folder = folder.Path();
   settings.input = c.input;
@@ -127,6 +130,7 @@ TEST(CompressedInputMemory, StaysFlatWhateverTheFileInflatesTo) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(fs::exists(folder.Path() / "big.txt"));
   // ru_maxrss is in KiB.
+  if (kSanitizedBuild) GTEST_SKIP() << "peak memory says little in a sanitizer build";
   EXPECT_LT(usage.ru_maxrss, 20 * 1024) << "peak resident size " << usage.ru_maxrss << " KiB";
 }
 
