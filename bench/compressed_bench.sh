@@ -7,8 +7,8 @@
 # cost little more than the slower of the two. Processor time stands beside wall time,
 # as in the hardening section: the machine's load moves the wall time more.
 #
-# Sourced by bench/run, whose ratio and goal it uses, after hardening_bench.sh, whose
-# measure_cpu it uses.
+# Sourced by bench/run, whose ensure_file, ratio and goal it uses, and hardening_bench.sh's
+# measure_cpu. BENCH_ONLY=compressed runs it alone.
 
 # ensure_compressed FORMAT LEVEL SUFFIX: corpus/records.xml.SUFFIX, made once.
 ensure_compressed() {
@@ -22,6 +22,7 @@ ensure_compressed() {
 
 section_compressed() {
   local file=$CORPUS/records.xml format tool level suffix floor
+  ensure_file records 200
   ensure_compressed gzip -6 gz
   ensure_compressed zstd -3 zst
   echo

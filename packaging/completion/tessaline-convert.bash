@@ -39,8 +39,8 @@ _tessaline_convert() {
   done
   if [[ $cur == -* && $i -eq $COMP_CWORD ]]; then
     mapfile -t COMPREPLY < <(compgen -W '-o --output -s --separator --no-tags --no-data
-      -e --encoding --ext --stdout -j --jobs --files-from -0 --null --attributes --csv --sync -q --quiet
       -
+      -e --encoding --ext --stdout -j --jobs --files-from -0 --null --attributes --csv --sync -q --quiet
       -h --help --version' -- "$cur")
     return
   fi

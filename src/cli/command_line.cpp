@@ -66,7 +66,8 @@ std::string UsageText() {
          "Converts XML files into flat text files: one line per text node, with its element\n"
          "path and its data. A folder PATH converts the files of its whole tree.\n"
          "The PATH - reads one document from standard input; its result goes to standard\n"
-         "output. gzip, bzip2, xz and zstd input is decompressed as it is read.\n"
+         "output (- twice, or with --files-from -, is a usage error). gzip, bzip2, xz\n"
+         "and zstd input is decompressed as it is read.\n"
          "\n"
          "  -o, --output DIR        write every result into DIR (default: beside each source)\n"
          "  -s, --separator TEXT    between path parts and data; default \",\"; \"\\t\" means TAB and\n"
@@ -102,8 +103,7 @@ std::string UsageText() {
          "\n"
          "Exit status: 0 every file converted, 1 at least one failed, 2 usage error\n"
          "(no PATH, an unknown option or value, an output folder that does not exist,\n"
-         "--csv with a separator that is not one character).\n"
-         "Also a usage error: - twice, or - with --files-from -.\n";
+         "--csv with a separator that is not one character).\n";
 }
 
 std::string DecodeSeparator(std::string_view typed) {

@@ -79,7 +79,7 @@ class SpoolFolder {
 
 // Results that may be large go to a spool file: those of large inputs, of standard
 // input and of compressed files (which may inflate to any size).
-bool MayBeLarge(const std::string& path) {
+bool IsLarge(const std::string& path) {
   if (path == kStandardInputPath || CompressionSuffixLength(FileNamePart(path)) > 0) return true;
   const auto size = RegularFileSize(path);
   return size && *size > kSpoolAbove;
@@ -89,7 +89,7 @@ bool MayBeLarge(const std::string& path) {
 Slot Convert(const Job& job, std::size_t index, const CommandLine& commandLine, SpoolFolder& spool,
              std::atomic<bool>& stop) {
   Slot slot;
-  if (MayBeLarge(job.input) && !spool.Path().empty()) {
+  if (IsLarge(job.input) && !spool.Path().empty()) {
     slot.spoolFile = spool.Path() + PathSeparator() + std::to_string(index) + ".txt";
     slot.result = ConvertFile(job.input, slot.spoolFile, commandLine.flatten, commandLine.encoding, &stop);
     if (!slot.result.Ok() && slot.result.status != ConvertStatus::WriteFailed) slot.spoolFile.clear();
