@@ -1,6 +1,7 @@
 # bash completion for tessaline-convert
 # Options, folders after --output, files after --files-from, the encoding names after
 # --encoding, files and folders for PATH arguments.
+# "-" (standard input) is offered among the options.
 
 _tessaline_convert() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
@@ -38,6 +39,7 @@ _tessaline_convert() {
   done
   if [[ $cur == -* && $i -eq $COMP_CWORD ]]; then
     mapfile -t COMPREPLY < <(compgen -W '-o --output -s --separator --no-tags --no-data
+      -
       -e --encoding --ext --stdout -j --jobs --files-from -0 --null --attributes --csv --sync -q --quiet
       -h --help --version
       -H --with-filename --positions' -- "$cur")

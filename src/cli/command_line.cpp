@@ -6,6 +6,7 @@
 #include <ostream>
 #include <thread>
 
+#include "conversion/convert_file.h"
 #include "platform/path_helpers.h"
 #include "platform/utf8.h"
 
@@ -64,6 +65,9 @@ std::string UsageText() {
   return "Usage: tessaline-convert [OPTIONS] PATH...\n"
          "Converts XML files into flat text files: one line per text node, with its element\n"
          "path and its data. A folder PATH converts the files of its whole tree.\n"
+         "The PATH - reads one document from standard input; its result goes to standard\n"
+         "output (- twice, or with --files-from -, is a usage error). gzip, bzip2, xz\n"
+         "and zstd input is decompressed as it is read.\n"
          "\n"
          "  -o, --output DIR        write every result into DIR (default: beside each source)\n"
          "  -s, --separator TEXT    between path parts and data; default \",\"; \"\\t\" means TAB and\n"
@@ -94,6 +98,8 @@ std::string UsageText() {
          "An element with attributes has children then: <note id=\"1\"/> gives the line\n"
          "PATH,note,@id,1 instead of PATH,note, and its attributes shape the tag path as\n"
          "elements do.\n"
+         "--ext: a compressed file of that extension is taken too (a.xml.gz, .bz2, .xz,\n"
+         ".zst). A compression suffix is dropped before naming: data.xml.gz gives data.txt.\n"
          "--csv: a path part or data that holds the separator, a double quote, CR or LF is\n"
          "written in double quotes, inner quotes doubled; so is data longer than 256 KiB. A\n"
          "line whose only field is empty reads \"\". Lines still end in CR LF.\n"
@@ -181,6 +187,11 @@ void DeclareOptions(CLI::App& app, CommandLine& cl, TypedOptions& typed) {
 // Completes cl from the typed options. Empty, or what makes them a usage error.
 std::string CompleteCommandLine(CommandLine& cl, const TypedOptions& typed) {
   if (cl.paths.empty() && cl.filesFrom.empty()) return "no PATH given";
+  // Standard input holds one document, and is read once.
+  const auto standardInputs = std::count(cl.paths.begin(), cl.paths.end(), kStandardInputPath);
+  if (standardInputs > 1) return "standard input (-) can be given only once";
+  if (standardInputs > 0 && cl.filesFrom == kStandardInputPath)
+    return "--files-from - and the PATH - can't both read standard input";
   cl.outputFolder = WithNativeSeparators(cl.outputFolder);
   if (typed.output->count() > 0 && !FolderExists(cl.outputFolder)) {
     return "output folder does not exist: " + cl.outputFolder;

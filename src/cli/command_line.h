@@ -10,6 +10,9 @@
 
 namespace tessaline {
 
+// The folder pattern that takes every file (no --ext).
+inline constexpr const char* kEveryFilePattern = "*.*";
+
 struct CommandLine {
   std::vector<std::string> paths;  // PATH arguments, in the order given
   std::string filesFrom;           // --files-from FILE ("-" for standard input); empty: none
@@ -17,7 +20,7 @@ struct CommandLine {
   std::string outputFolder;        // -o DIR; empty: beside each source
   FlattenOptions flatten;
   OutputEncoding encoding = OutputEncoding::SystemCodePage;
-  std::string pattern = "*.*";     // file pattern for folder PATHs
+  std::string pattern = kEveryFilePattern;  // file pattern for folder PATHs
   bool toStdout = false;
   unsigned jobs = 1;
   bool quiet = false;

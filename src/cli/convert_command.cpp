@@ -1,5 +1,6 @@
 #include "cli/convert_command.h"
 
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "cli/job_plan.h"
 #include "cli/reporter.h"
 #include "cli/stdout_runner.h"
+#include "conversion/convert_file.h"
 
 namespace tessaline {
 
@@ -44,11 +46,20 @@ int RunConvertCommand(int argc, const char* const* argv) {
         RunToStdout(PlanToStdout(std::move(inputs.files)), commandLine, reporter, kStandardOutput);
     failures += outcome.failures;
   } else {
+    // Standard input has no name to give a result file: its result goes to standard
+    // output, after the files' results are written.
+    const auto standardInput = std::find(inputs.files.begin(), inputs.files.end(), kStandardInputPath);
+    const bool readStandardInput = standardInput != inputs.files.end();
+    if (readStandardInput) inputs.files.erase(standardInput);
     std::vector<std::string> written;
     failures += RunToFiles(PlanToFiles(std::move(inputs.files), commandLine.outputFolder),
                            commandLine, reporter, commandLine.sync ? &written : nullptr);
     // With --sync, exit status 0 means the results are on the disk.
     if (commandLine.sync && !StopFlag()) failures += FlushResults(written, reporter);
+    if (readStandardInput && !StopFlag()) {
+      std::cout.flush();
+      failures += RunToStdout(PlanToStdout({kStandardInputPath}), commandLine, reporter, kStandardOutput).failures;
+    }
   }
   reporter.Close();
   EndIfInterrupted();

@@ -5,7 +5,10 @@
 #include <fstream>
 #include <iostream>
 
+#include "conversion/convert_file.h"
+#include "conversion/decompressor.h"
 #include "filelist/folder_scan.h"
+#include "platform/file_system.h"
 #include "platform/path_helpers.h"
 
 namespace tessaline {
@@ -16,17 +19,31 @@ std::string ShownFolder(const std::string& folder) {
   return CollapseBackslashes(folder.substr(0, folder.size() - 1), kNativeStyle);
 }
 
+// With --ext, the scan takes every file and keeps those whose names match the pattern
+// with or without a compression suffix ("*.xml" takes "a.xml.gz" too).
+bool MatchesExtension(const std::string& file, const std::string& pattern) {
+  const std::string name = FileNamePart(file);
+  if (MatchesWildcard(name, pattern)) return true;
+  const std::size_t suffix = CompressionSuffixLength(name);
+  return suffix > 0 && MatchesWildcard(std::string_view(name).substr(0, name.size() - suffix), pattern);
+}
+
 void AddPathArgument(const std::string& typed, const CommandLine& commandLine,
                      Reporter& reporter, InputList& inputs) {
   const std::string path = WithNativeSeparators(typed);
-  if (!FolderExists(path)) {
+  // "-" is standard input, even where a folder of that name exists ("./-" names it).
+  if (path == kStandardInputPath || !FolderExists(path)) {
     inputs.files.push_back(path);
     return;
   }
+  const bool everyFile = commandLine.pattern == kEveryFilePattern;
   // A folder that can't be listed is a failure: a script must not take a tree it
   // could not read for a converted one.
   ScanFolderTree(
-      path, commandLine.pattern, [&](const std::string& file) { inputs.files.push_back(file); },
+      path, kEveryFilePattern,
+      [&](const std::string& file) {
+        if (everyFile || MatchesExtension(file, commandLine.pattern)) inputs.files.push_back(file);
+      },
       {},
       [&](int, const std::string& description) {
         reporter.Line(path + ": " + description);
@@ -48,6 +65,8 @@ void ReadPathLines(std::istream& in, const CommandLine& commandLine, Reporter& r
   while (std::getline(in, line, end)) {
     if (!commandLine.filesFromNull && !line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
+    // Only the PATH argument "-" is standard input; a listed "-" is the file of that name.
+    if (line == kStandardInputPath) line = std::string(".") + PathSeparator() + line;
     AddPathArgument(line, commandLine, reporter, inputs);
   }
 }

@@ -13,6 +13,7 @@
 #include "cli/console.h"
 #include "cli/interruption.h"
 #include "conversion/convert_file.h"
+#include "conversion/decompressor.h"
 #include "conversion/thread_group.h"
 #include "platform/file_system.h"
 #include "platform/input_file.h"
@@ -76,7 +77,10 @@ class SpoolFolder {
   std::string path_;
 };
 
+// Results that may be large go to a spool file: those of large inputs, of standard
+// input and of compressed files (which may inflate to any size).
 bool IsLarge(const std::string& path) {
+  if (path == kStandardInputPath || CompressionSuffixLength(FileNamePart(path)) > 0) return true;
   const auto size = RegularFileSize(path);
   return size && *size > kSpoolAbove;
 }

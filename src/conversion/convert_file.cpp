@@ -1,8 +1,11 @@
 #include "conversion/convert_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "conversion/decompressor.h"
 #include "conversion/flatten_walk.h"
 #include "conversion/read_ahead.h"
 #include "conversion/result_writer.h"
@@ -28,26 +31,64 @@ ConvertResult ParseFailure(const ParseError& error) {
 
 std::size_t FileSize(const InputFile& input) { return static_cast<std::size_t>(input.Size()); }
 
-// Feeds the whole file to the reader. Returns false with result set when reading,
-// parsing or the caller stopped it, or when more than limit bytes arrived.
-bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* cancel, std::size_t pieceSize,
-               std::uintmax_t limit, ConvertResult& result) {
-  // A small file gets a buffer of its own size (one byte more, so the first read
-  // sees the end): a fresh 1 MiB buffer per file costs more than a small file's parse.
-  const std::size_t size = FileSize(input);
-  if (size > limit) {
-    result = Failure(ConvertStatus::OverLimit, "The file is larger than allowed here");
-    return false;
-  }
-  std::size_t bufferSize = std::min(size + 1, pieceSize);
-  // A file of several pieces is read on a thread of its own, a piece ahead.
+ConvertResult OverLimitFailure() {
+  return Failure(ConvertStatus::OverLimit, "The file is larger than allowed here");
+}
+
+// Where the document's bytes come from: a small uncompressed file is read here, a
+// piece at a time, into a buffer of its own size (one byte more, so the first read
+// sees the end: a fresh 1 MiB buffer per file costs more than a small file's parse);
+// a file of several pieces, a compressed file and standard input are read (and
+// decompressed) on a thread of their own, a piece ahead.
+struct Source {
   std::unique_ptr<ReadAhead> ahead;
   std::unique_ptr<char[]> buffer;
-  if (size > pieceSize) {
-    ahead = std::make_unique<ReadAhead>(input, pieceSize);
-  } else {
-    buffer.reset(new char[bufferSize]);
+  std::size_t bufferSize = 0;
+  std::size_t size = 0;     // the file's size when it was opened
+  std::string_view first;   // the first piece, read already
+  bool haveFirst = false;
+};
+
+// Opens the source. False with result set when the file can't be read or is over limit.
+bool OpenSource(InputFile& input, std::size_t pieceSize, std::uintmax_t limit, Source& source,
+                ConvertResult& result) {
+  source.size = FileSize(input);
+  if (source.size > limit) {
+    result = OverLimitFailure();
+    return false;
   }
+  if (input.IsStandardInput() || source.size > pieceSize) {
+    source.ahead = std::make_unique<ReadAhead>(input, pieceSize, limit);
+    return true;
+  }
+  source.bufferSize = std::min(source.size + 1, pieceSize);
+  source.buffer.reset(new char[source.bufferSize]);
+  const long got = input.Read(source.buffer.get(), source.bufferSize);
+  if (got < 0) {
+    result = Failure(ConvertStatus::ParseFailed, input.Reason());
+    return false;
+  }
+  source.first = std::string_view(source.buffer.get(), static_cast<std::size_t>(got));
+  if (source.first.size() > limit) {
+    result = OverLimitFailure();
+    return false;
+  }
+  // A compressed file may inflate to any size: it goes the way of big files.
+  if (DetectCompression(source.first) != Compression::None) {
+    source.ahead = std::make_unique<ReadAhead>(input, pieceSize, limit, source.first);
+    source.buffer.reset();
+    source.first = {};
+    return true;
+  }
+  source.haveFirst = true;
+  return true;
+}
+
+// Feeds the whole document to the reader. Returns false with result set when reading,
+// parsing or the caller stopped it, or when more than limit bytes of the file arrived.
+bool ParseFile(InputFile& input, Source& source, XmlReader& reader, const std::atomic<bool>* cancel,
+               std::size_t pieceSize, std::uintmax_t limit, ConvertResult& result) {
+  ReadAhead* const ahead = source.ahead.get();
   std::size_t total = 0;
   bool atEnd = false;
   while (!atEnd) {
@@ -58,34 +99,41 @@ bool ParseFile(InputFile& input, XmlReader& reader, const std::atomic<bool>* can
     std::string_view piece;
     if (ahead != nullptr) {
       if (!ahead->Next(piece)) {
-        result = Failure(ConvertStatus::ParseFailed, ahead->Reason());
+        result = ahead->OverLimit() ? OverLimitFailure() : Failure(ConvertStatus::ParseFailed, ahead->Reason());
         return false;
       }
+    } else if (source.haveFirst) {
+      piece = source.first;
+      source.haveFirst = false;
     } else {
-      const long got = input.Read(buffer.get(), bufferSize);
+      const long got = input.Read(source.buffer.get(), source.bufferSize);
       if (got < 0) {
         result = Failure(ConvertStatus::ParseFailed, input.Reason());
         return false;
       }
-      piece = std::string_view(buffer.get(), static_cast<std::size_t>(got));
+      piece = std::string_view(source.buffer.get(), static_cast<std::size_t>(got));
     }
     if (piece.empty()) break;
-    total += piece.size();
-    if (total > limit) {
-      result = Failure(ConvertStatus::OverLimit, "The file is larger than allowed here");
-      return false;
+    if (ahead == nullptr) {
+      // The read-ahead thread counts the file's bytes itself (a compressed file's
+      // pieces are not the file's).
+      total += piece.size();
+      if (total > limit) {
+        result = OverLimitFailure();
+        return false;
+      }
+      // A short read that brings the file to its size is its end; no read for the 0.
+      atEnd = piece.size() < source.bufferSize && total == source.size;
     }
-    // A short read that brings the file to its size is its end; no read for the 0.
-    atEnd = ahead == nullptr && piece.size() < bufferSize && total == size;
     if (!reader.Feed(piece.data(), piece.size())) {
       result = ParseFailure(reader.Error());
       return false;
     }
     // A file that has grown since its size was taken is read on in whole pieces, not
     // in pieces of its old size.
-    if (ahead == nullptr && total > size && bufferSize < pieceSize) {
-      bufferSize = static_cast<std::size_t>(std::min<std::uintmax_t>(pieceSize, limit));
-      buffer.reset(new char[bufferSize]);
+    if (ahead == nullptr && total > source.size && source.bufferSize < pieceSize) {
+      source.bufferSize = static_cast<std::size_t>(std::min<std::uintmax_t>(pieceSize, limit));
+      source.buffer.reset(new char[source.bufferSize]);
     }
   }
   if (!reader.Finish()) {
@@ -119,8 +167,19 @@ bool Flatten(std::size_t size, std::size_t walkThreadAbove, ConvertToCSV& walk, 
 bool FlattenFile(InputFile& input, ConvertToCSV& walk, bool attributes, const std::atomic<bool>* cancel,
                  std::size_t pieceSize, std::uintmax_t limit, ConvertResult& result) {
   if (pieceSize == 0) pieceSize = 1;
-  return Flatten(FileSize(input), pieceSize, walk, attributes,
-                 [&](XmlReader& reader) { return ParseFile(input, reader, cancel, pieceSize, limit, result); });
+  Source source;
+  if (!OpenSource(input, pieceSize, limit, source, result)) return false;
+  // What comes through the read-ahead thread is walked on a thread too: its size is
+  // not known before (standard input, a compressed file) or it is big.
+  const std::size_t size = source.ahead != nullptr ? SIZE_MAX : source.size;
+  return Flatten(size, pieceSize, walk, attributes, [&](XmlReader& reader) {
+    return ParseFile(input, source, reader, cancel, pieceSize, limit, result);
+  });
+}
+
+// Opens a path, or standard input for kStandardInputPath.
+bool OpenInput(InputFile& input, const std::string& path) {
+  return path == kStandardInputPath ? input.OpenStandardInput() : input.Open(path);
 }
 
 }  // namespace
@@ -130,9 +189,10 @@ ConvertResult ConvertFile(const std::string& inputPath, const std::string& outpu
                           const std::atomic<bool>* cancel, std::size_t pieceSize, std::uintmax_t inputLimit,
                           OldResultQueue* oldResults) {
   InputFile input;
-  if (!input.Open(inputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
+  if (!OpenInput(input, inputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
 
-  ResultWriter writer(outputPath, encoding, input.Identity());
+  ResultWriter writer(outputPath, encoding,
+                      input.IsStandardInput() ? std::nullopt : std::optional<FileIdentity>(input.Identity()));
   writer.ReleaseOldResultOn(oldResults);
   // A result that can't be created doesn't stop the parse: a malformed file is
   // reported as such, whatever happens to its result.
@@ -155,7 +215,7 @@ ConvertResult ConvertFileToText(const std::string& inputPath, const FlattenOptio
                                 OutputEncoding encoding, std::string& text, std::size_t pieceSize) {
   text.clear();
   InputFile input;
-  if (!input.Open(inputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
+  if (!OpenInput(input, inputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
   EncodingStringSink sink(encoding, text);
   ConvertToCSV walk(options, sink);
   ConvertResult result;

@@ -36,6 +36,11 @@ struct ConvertResult {
 // this size; tests pass small ones to take small documents down the second path.
 inline constexpr std::size_t kPieceSize = 1 << 20;
 
+// The input path that stands for standard input: read once, to its end, whatever it
+// is (a pipe, a file, a terminal). Compressed input is decompressed wherever it comes
+// from (see decompressor.h); the growing-file limit counts the file's own bytes.
+inline constexpr const char* kStandardInputPath = "-";
+
 // Parses, flattens and writes one file. The result is written to a temporary file in
 // the output's folder and given the name outputPath only when everything succeeded.
 // cancel, when given, is polled between chunks of input. Reading stops as soon as more

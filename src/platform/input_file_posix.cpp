@@ -22,8 +22,17 @@ const char* IrregularReason(const struct stat& info) {
 InputFile::~InputFile() { Close(); }
 
 void InputFile::Close() {
-  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+  if (handle_ >= 0 && !standardInput_) ::close(static_cast<int>(handle_));
   handle_ = -1;
+}
+
+bool InputFile::OpenStandardInput() {
+  struct stat info {};
+  if (::fstat(STDIN_FILENO, &info) != 0) return Fail(std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) return Fail(std::strerror(EISDIR));
+  handle_ = STDIN_FILENO;
+  standardInput_ = true;
+  return true;
 }
 
 bool InputFile::Fail(std::string reason) {

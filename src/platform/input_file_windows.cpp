@@ -14,8 +14,17 @@ HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle);
 InputFile::~InputFile() { Close(); }
 
 void InputFile::Close() {
-  if (handle_ != -1) ::CloseHandle(AsHandle(handle_));
+  if (handle_ != -1 && !standardInput_) ::CloseHandle(AsHandle(handle_));
   handle_ = -1;
+}
+
+bool InputFile::OpenStandardInput() {
+  // The handle itself is read, past the C library's text mode: the bytes arrive as sent.
+  const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (in == nullptr || in == INVALID_HANDLE_VALUE) return Fail("Standard input is not open");
+  handle_ = reinterpret_cast<std::intptr_t>(in);
+  standardInput_ = true;
+  return true;
 }
 
 bool InputFile::Fail(std::string reason) {
@@ -44,6 +53,8 @@ long InputFile::Read(char* buffer, std::size_t size) {
   DWORD got = 0;
   const DWORD ask = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
   if (!::ReadFile(AsHandle(handle_), buffer, ask, &got, nullptr)) {
+    // A pipe whose writer has closed it has ended.
+    if (::GetLastError() == ERROR_BROKEN_PIPE) return 0;
     Fail(LastErrorText());
     return -1;
   }

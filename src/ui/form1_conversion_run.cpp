@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "conversion/conversion_options.h"
+#include "conversion/decompressor.h"
 #include "conversion/old_result_queue.h"
 #include "conversion/result_naming.h"
 #include "platform/disk_flush.h"
@@ -46,6 +47,8 @@ constexpr std::chrono::milliseconds kQuickWait{5};
 constexpr std::uintmax_t kConvertInPlaceSize = 256 * 1024;
 
 bool ConvertsInPlace(const std::string& path) {
+  // A compressed file may inflate to any size: the worker takes it whatever its own size.
+  if (CompressionSuffixLength(FileNamePart(path)) > 0) return false;
   const auto size = RegularFileSize(path);
   return size && *size <= kConvertInPlaceSize;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/compress.h"
 #include "support/file_contents.h"
 #include "support/temp_tree.h"
 #include "support/windows_process.h"
@@ -104,6 +105,31 @@ TEST(WindowsConvert, StdoutCarriesTheBytesUnchanged) {
   const WindowsRun run = Convert({"-q", "--stdout", input});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "r,v,caf\xE9\r\nr,w,x\r\n");
+}
+
+}  // namespace
+}  // namespace tessaline::testing
+
+namespace tessaline::testing {
+namespace {
+
+// Standard input through the pipe's handle, in binary: a gzip stream, whose bytes a
+// text mode would mangle (CR LF pairs, a Ctrl-Z), is decompressed whole.
+TEST(WindowsConvert, StandardInputIsReadInBinary) {
+  const std::vector<std::string> arguments{TESSALINE_CONVERT, "-q", "-e", "utf-8", "-"};
+  std::string xml = "<r>\r\n";
+  for (int i = 0; i < 200; ++i) xml += "<v>a\r\nb</v>\r\n";
+  xml += "</r>\r\n";
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += "r,v,a\nb\r\n";
+  for (const std::string& input : {xml, Gzip(xml)}) {
+    const WindowsRun run = RunWindowsProgram(arguments, std::chrono::seconds(120), input);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, lines);
+  }
+  const WindowsRun cut = RunWindowsProgram(arguments, std::chrono::seconds(120), Gzip(xml).substr(0, 12));
+  EXPECT_EQ(cut.exitCode, 1);
+  EXPECT_EQ(cut.err, "-: gzip: unexpected end of data\n");
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ struct ChildRun {
 
 struct RunSettings {
   std::string input;               // written to standard input, which is then closed
+  fs::path inputFile;              // standard input is this file instead of a pipe
   fs::path folder;                 // working folder; empty: the test's own
   std::size_t keepStdout = SIZE_MAX;  // close standard output after reading this much
 };
@@ -76,9 +77,10 @@ inline ChildRun RunConvert(const std::vector<std::string>& args, const RunSettin
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe");
   const ConvertCommand command(args);
+  const std::string inputFile = settings.inputFile.string();
   const pid_t pid = ::fork();
   if (pid == 0) {
-    ::dup2(in[0], 0);
+    ::dup2(inputFile.empty() ? in[0] : ::open(inputFile.c_str(), O_RDONLY), 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
     command.Exec(settings.folder);

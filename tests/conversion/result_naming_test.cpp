@@ -50,7 +50,16 @@ INSTANTIATE_TEST_SUITE_P(
         NamingCase{"/in//deep/X.Xml", kBeside, "", kPosix, "/in/deep/X.txt"},
         NamingCase{"rel/data.xml", kBeside, "", kPosix, "rel/data.txt"},
         NamingCase{"/data.xml", kBeside, "", kPosix, "/data.txt"},
-        NamingCase{"/in/back\\slash.xml", kBeside, "", kPosix, "/in/back\\slash.txt"}));
+        NamingCase{"/in/back\\slash.xml", kBeside, "", kPosix, "/in/back\\slash.txt"},
+        // A compression suffix, in any case, goes before the extension does.
+        NamingCase{"/in/data.xml.gz", kBeside, "", kPosix, "/in/data.txt"},
+        NamingCase{"/in/data.xml.BZ2", kToFolder, "/out", kPosix, "/out/data.txt"},
+        NamingCase{"C:\\in\\data.xml.Xz", kBeside, "", kWin, "C:\\in\\data.txt"},
+        NamingCase{"/in/data.XML.zst", kBeside, "", kPosix, "/in/data.txt"},
+        NamingCase{"/in/data.gz", kBeside, "", kPosix, "/in/data.txt"},
+        NamingCase{"/in/data.tar.gz", kBeside, "", kPosix, "/in/data.txt"},
+        NamingCase{"/in/data.zstd", kBeside, "", kPosix, "/in/data.txt"},
+        NamingCase{"/in/.gz", kBeside, "", kPosix, "/in/.gz.txt"}));
 
 }  // namespace
 }  // namespace tessaline
