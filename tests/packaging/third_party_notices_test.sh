@@ -19,6 +19,10 @@ libQt6*.so.*            Qt
 libxml2.so.*            libxml2
 libstdc++.so.*          libstdc++
 libgcc_s.so.*           libgcc
+libz.so.*               zlib
+libbz2.so.*             bzip2
+liblzma.so.*            liblzma (XZ Utils)
+libzstd.so.*            Zstandard (libzstd)
 Qt6*.dll                Qt
 platforms/*.dll         Qt
 styles/*.dll            Qt
