@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
+#include <QProxyStyle>
 
 #include "ui/progress_bar.h"
 #include "ui/ui_fixture.h"
@@ -113,6 +114,53 @@ TEST_F(Form1Test, ProgressBarRestsAtZeroWithItsText) {
   Window().SetProgressText("Processing: 100%p.xml");
   EXPECT_EQ(bar->value(), 33);
   EXPECT_EQ(bar->text(), "Processing: 100%p.xml");  // shown as given
+}
+
+// Records the text the bar's label is drawn with, and the room it is drawn in.
+class LabelRecorder final : public QProxyStyle {
+ public:
+  LabelRecorder() : QProxyStyle(QStringLiteral("Fusion")) {}
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element == CE_ProgressBarLabel) {
+      text = static_cast<const QStyleOptionProgressBar*>(option)->text;
+      room = option->rect.width();
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+  mutable QString text;
+  mutable int room = 0;
+};
+
+// A long name is drawn on one line that fits the bar, "Processing:" and both ends of
+// the name showing; a short text is drawn whole.
+TEST_F(Form1Test, ProgressTextKeepsToOneLineWithTheMiddleOfALongNameElided) {
+  Form1& window = NewWindow();
+  ProgressBar* bar = window.ProgressBar1();
+  const QString name = "/home/user/exports/" + QString("quarterly-ledger-").repeated(10) + "final.xml";
+  ASSERT_GT(name.size(), 180);
+  LabelRecorder recorder;
+  bar->setStyle(&recorder);
+  const struct {
+    QString given;
+    bool whole;
+  } cases[] = {{"Processing: " + name, false}, {"Processing: orders.xml", true}};
+  for (const auto& c : cases) {
+    window.SetProgressText(c.given);
+    bar->grab();
+    EXPECT_EQ(bar->text(), c.given);
+    const QFontMetrics metrics(bar->font());
+    EXPECT_LE(metrics.horizontalAdvance(recorder.text), recorder.room) << recorder.text.toStdString();
+    EXPECT_FALSE(recorder.text.contains('\n'));
+    if (c.whole) {
+      EXPECT_EQ(recorder.text, c.given);
+    } else {
+      EXPECT_TRUE(recorder.text.startsWith("Processing: /home/")) << recorder.text.toStdString();
+      EXPECT_TRUE(recorder.text.endsWith("ledger-final.xml")) << recorder.text.toStdString();
+      EXPECT_TRUE(recorder.text.contains(QChar(0x2026))) << recorder.text.toStdString();
+    }
+  }
+  bar->setStyle(nullptr);
 }
 
 TEST_F(Form1Test, WindowAndOptionControlsAreWhiteWithoutTheSkinFile) {
