@@ -129,6 +129,7 @@ class Form1 : public QWidget {
   bool isConverting_ = false;
   bool restoring_ = false;
   bool guardShowing_ = false;
+  bool dropButtonPress_ = false;  // the press that left Text2 for the guard's box
   bool scanning_ = false;  // a folder scan of PushButton4_Click is under way
   bool closing_ = false;  // the window was closed while a run was under way
   std::shared_ptr<ConversionWorker> conversionWorker_;  // made by the first run

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "ui/application_title.h"
 #include "ui/dialogs.h"
@@ -57,6 +58,11 @@ void Form1::Text2_LostFocus() {
   dialogs_.MessageBox(this, QStringLiteral("You forgot to input a value."), ApplicationTitle());
   guardShowing_ = false;
   text2_->setFocus(Qt::OtherFocusReason);
+  // A press on a push button that took the focus away reaches the button only now,
+  // after the box; its release went to the box. Such a press is dropped, or the button
+  // would stay drawn as pressed. Only the press of this very event is meant.
+  dropButtonPress_ = true;
+  QTimer::singleShot(0, this, [this] { dropButtonPress_ = false; });
 }
 
 // The "..." button: steps 100 to 108.
