@@ -88,10 +88,11 @@ Form1::Form1(Dialogs& dialogs, const QString& programFolder, QWidget* parent)
   setObjectName(QStringLiteral("Form1"));
   BuildLayout();
   ConnectHandlers();
-  Form_Load();
+  // Centred before start-up, so that a box it shows stands over the window to come.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
+  Form_Load();
 }
 
 Form1::~Form1() = default;
