@@ -47,6 +47,15 @@ void Form1::Check1_Click() { StoreSetting(QStringLiteral("Check1"), CheckStateTe
 
 void Form1::Check2_Click() { StoreSetting(QStringLiteral("Check2"), CheckStateText(check2_->isChecked())); }
 
+void Form1::Check3_Click() { StoreSetting(QStringLiteral("Check3"), CheckStateText(check3_->isChecked())); }
+
+void Form1::Check4_Click() { StoreSetting(QStringLiteral("Check4"), CheckStateText(check4_->isChecked())); }
+
+void Form1::EncodingOption_Click() {
+  StoreSetting(QStringLiteral("Option8"), YesNoText(option8_->isChecked()));
+  StoreSetting(QStringLiteral("Option9"), YesNoText(option9_->isChecked()));
+}
+
 void Form1::Text1_Change() { StoreSetting(QStringLiteral("Text1"), text1_->text()); }
 
 void Form1::Text2_Change() { StoreSetting(QStringLiteral("Other"), text2_->text()); }

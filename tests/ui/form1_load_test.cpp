@@ -165,7 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{"Check1", "yes", 132, "Type mismatch", "Check1", false},
                       BadValue{"Check2", "1.0", 134, "Type mismatch", "Check2", false},
                       BadValue{"Check1", "2", 132, "Invalid property value", "Check1", false},
-                      BadValue{"Option6", "x", 136, "Type mismatch", "Option6", true}),
+                      BadValue{"Option6", "x", 136, "Type mismatch", "Option6", true},
+                      BadValue{"Check3", "on", 142, "Type mismatch", "Check3", false},
+                      BadValue{"Check4", "3", 144, "Invalid property value", "Check4", false},
+                      BadValue{"Option8", "utf-8", 146, "Type mismatch", "Option8", true},
+                      BadValue{"Option9", "", 148, "Type mismatch", "Option9", false}),
     [](const ::testing::TestParamInfo<BadValue>& info) {
       return std::string(info.param.key) + "_" + std::to_string(info.index);
     });
