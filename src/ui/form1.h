@@ -1,6 +1,6 @@
-// Form1, the main window: the file list and its buttons, the three option groups,
-// (the tag and data frame also holding attributes, CSV quoting and the results' encoding),
-// "Start Converting" and the progress bar. Creating it runs Form_Load, which
+// Form1, the main window: the file list and its buttons, the three option groups
+// (the tag and data frame also holds attributes, CSV quoting and the results'
+// encoding), "Start Converting" and the progress bar. Creating it runs Form_Load, which
 // restores every option from the settings store; every option control stores
 // itself the moment it changes.
 //

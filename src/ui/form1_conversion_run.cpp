@@ -54,8 +54,9 @@ const char* const kCsvSeparatorText =
     "CSV quoting needs a separator of exactly one character (other than a double quote).\r\r"
     "Please choose another separator, or turn CSV quoting off.";
 
-// Said after a character the system's code page has no place for: the encoder names
-// the character and the line of the result it stands on.
+// Said after a character the system's code page has no place for: the encoder's reason
+// ("line N of the result holds the character U+XXXX ..., which CODE PAGE cannot
+// represent") already names the character and where it stands.
 const char* const kUtf8Hint = ". UTF-8 results can hold it: choose \"UTF-8 results\".";
 
 bool IsUnrepresentableCharacter(const std::string& reason) {
