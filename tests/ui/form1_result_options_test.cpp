@@ -65,7 +65,8 @@ TEST_F(ResultOptionsTest, TabOrderRunsThroughTheNewRow) {
   EXPECT_EQ(Option(8)->nextInFocusChain(), Option(9));
 }
 
-// Every caption fits its control, and the new row stays inside its frame.
+// Every caption of the tag and data frame fits its control, and the new row stays
+// inside the frame. Also run at 1.5 and 2 times scaling (tests/CMakeLists.txt).
 TEST_F(ResultOptionsTest, CaptionsFitTheirControls) {
   NewWindow();
   for (const char* name : {"Check1", "Check2", "Check3", "Check4", "Option8", "Option9"}) {
