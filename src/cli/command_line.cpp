@@ -46,14 +46,6 @@ std::vector<std::string> SplitEmptyValues(int argc, const char* const* argv) {
 
 unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-// One character (one UTF-8 sequence) other than a double quote, CR or LF.
-bool IsCsvSeparator(std::string_view separator) {
-  // One well-formed character, other than the quote and the line ends.
-  char32_t character = 0;
-  if (separator.empty() || DecodeUtf8(separator, 0, character) != separator.size()) return false;
-  return character != U'"' && character != U'\r' && character != U'\n';
-}
-
 }  // namespace
 
 std::string UsageErrorText(const std::string& message) {

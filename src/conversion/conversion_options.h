@@ -2,6 +2,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "platform/utf8.h"
 
 namespace tessaline {
 
@@ -28,19 +31,35 @@ struct FlattenOptions {
   std::string FileName{};
 };
 
+// What results are written in. SystemCodePage is the system's 8-bit (ANSI) code page:
+// Windows-1252 on Linux, the system's own on Windows.
+enum class OutputEncoding { SystemCodePage, Windows1252, Utf8 };
+
+// A separator CSV quoting can work with: one character (one UTF-8 sequence) other
+// than a double quote, CR or LF.
+inline bool IsCsvSeparator(std::string_view separator) {
+  char32_t character = 0;
+  if (separator.empty() || DecodeUtf8(separator, 0, character) != separator.size()) return false;
+  return character != U'"' && character != U'\r' && character != U'\n';
+}
+
 // The whole record the desktop program samples from its controls.
 struct ConversionOptions {
   bool KeepTags = true;
   bool KeepData = true;
   std::string Separator = ",";
+  bool Attributes = false;
+  bool Csv = false;
+  OutputEncoding Encoding = OutputEncoding::SystemCodePage;
   SaveMode Mode = SaveMode::SaveToFolder;
   std::string OutputFolder;
 
-  FlattenOptions Flatten() const { return {KeepTags, KeepData, Separator}; }
+  FlattenOptions Flatten() const {
+    FlattenOptions flatten{KeepTags, KeepData, Separator};
+    flatten.Attributes = Attributes;
+    flatten.Csv = Csv;
+    return flatten;
+  }
 };
-
-// What results are written in. SystemCodePage is the system's 8-bit (ANSI) code page:
-// Windows-1252 on Linux, the system's own on Windows.
-enum class OutputEncoding { SystemCodePage, Windows1252, Utf8 };
 
 }  // namespace tessaline

@@ -9,10 +9,11 @@
 namespace tessaline {
 
 ConversionJob::ConversionJob(std::string inputPath, std::string outputPath, FlattenOptions options,
-                             std::shared_ptr<OldResultQueue> oldResults)
+                             std::shared_ptr<OldResultQueue> oldResults, OutputEncoding encoding)
     : inputPath_(std::move(inputPath)),
       outputPath_(std::move(outputPath)),
       options_(std::move(options)),
+      encoding_(encoding),
       oldResults_(std::move(oldResults)) {}
 
 bool ConversionJob::WaitFor(std::chrono::microseconds timeout) {
@@ -45,7 +46,7 @@ bool ConversionJob::Convert(std::uintmax_t limit) {
   ConvertResult result;
   std::string unexpected;
   try {
-    result = ConvertFile(inputPath_, outputPath_, options_, OutputEncoding::SystemCodePage, &cancel_, kPieceSize, limit,
+    result = ConvertFile(inputPath_, outputPath_, options_, encoding_, &cancel_, kPieceSize, limit,
                          oldResults_.get());
     if (result.status == ConvertStatus::OverLimit) return false;
   } catch (const std::exception& failure) {

@@ -26,7 +26,8 @@ class ConversionJob {
  public:
   // oldResults, when given, takes the release of the result this one replaces.
   ConversionJob(std::string inputPath, std::string outputPath, FlattenOptions options,
-                std::shared_ptr<OldResultQueue> oldResults = nullptr);
+                std::shared_ptr<OldResultQueue> oldResults = nullptr,
+                OutputEncoding encoding = OutputEncoding::SystemCodePage);
 
   // Asks the conversion to stop; its temporary file is removed, nothing is written.
   void Cancel() { cancel_.store(true, std::memory_order_relaxed); }
@@ -60,6 +61,7 @@ class ConversionJob {
   const std::string inputPath_;
   const std::string outputPath_;
   const FlattenOptions options_;
+  const OutputEncoding encoding_;
   const std::shared_ptr<OldResultQueue> oldResults_;
   std::atomic<bool> cancel_{false};
 

@@ -88,16 +88,17 @@ Form1::Form1(Dialogs& dialogs, const QString& programFolder, QWidget* parent)
   setObjectName(QStringLiteral("Form1"));
   BuildLayout();
   ConnectHandlers();
-  Form_Load();
+  // Centred before start-up, so that a box it shows stands over the window to come.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
+  Form_Load();
 }
 
 Form1::~Form1() = default;
 
 void Form1::BuildLayout() {
-  setFixedSize(Px(8040), Px(8265));
+  setFixedSize(Px(8040), Px(8595));
   setFont(CaptionFont(9));
   SetWhiteBackground(this);
   setMouseTracking(true);
@@ -122,11 +123,18 @@ void Form1::BuildLayout() {
   text2_ = Place(new QLineEdit(QStringLiteral("|"), frame2_), "Text2", 6360, 255, 1155, 330);
   option1_->setChecked(true);
 
-  frame1_ = OnWhite<Frame>(this, "Frame1", "Tag and Data Option", 120, 4490, 7800, 735);
+  // The frame's second row holds what the results are written as; everything below it
+  // stands one row lower.
+  frame1_ = OnWhite<Frame>(this, "Frame1", "Tag and Data Option", 120, 4490, 7800, 1065);
   check1_ = OnWhite<QCheckBox>(frame1_, "Check1", "Keep <tags>", 360, 300, 1455, 255);
   check2_ = OnWhite<QCheckBox>(frame1_, "Check2", "Keep data (between tags)", 2280, 300, 2775, 255);
+  check3_ = OnWhite<QCheckBox>(frame1_, "Check3", "Keep attributes", 5280, 300, 2280, 255);
+  check4_ = OnWhite<QCheckBox>(frame1_, "Check4", "CSV quoting", 360, 630, 1755, 255);
+  option8_ = OnWhite<QRadioButton>(frame1_, "Option8", "System code page results", 2280, 630, 2940, 255);
+  option9_ = OnWhite<QRadioButton>(frame1_, "Option9", "UTF-8 results", 5280, 630, 2280, 255);
+  option8_->setChecked(true);
 
-  frame3_ = OnWhite<Frame>(this, "Frame3", "Save Option", 120, 5280, 7800, 1815);
+  frame3_ = OnWhite<Frame>(this, "Frame3", "Save Option", 120, 5610, 7800, 1815);
   option6_ = OnWhite<QRadioButton>(frame3_, "Option6", "Save results to this folder:", 240, 300, 3615, 255);
   frame4_ = OnWhite<Frame>(frame3_, "Frame4", "", 480, 510, 6840, 810);
   text1_ = Place(new QLineEdit(frame4_), "Text1", 240, 300, 5670, 345);
@@ -135,8 +143,8 @@ void Form1::BuildLayout() {
       OnWhite<QRadioButton>(frame3_, "Option7", "Save results in folder of original file", 240, 1410, 3615, 255);
   option6_->setChecked(true);
 
-  pushButton2_ = Button(this, "PushButton2", "Start Converting", 120, 7220, 7800, 405);
-  progressBar1_ = Place(new ProgressBar(this), "ProgressBar1", 120, 7740, 7800, 405);
+  pushButton2_ = Button(this, "PushButton2", "Start Converting", 120, 7550, 7800, 405);
+  progressBar1_ = Place(new ProgressBar(this), "ProgressBar1", 120, 8070, 7800, 405);
   progressBar1_->SetText(QStringLiteral("Progress Bar"));
   progressBar1_->SetValue(0);
 
@@ -166,6 +174,10 @@ void Form1::ConnectHandlers() {
   connect(option7_, &QRadioButton::clicked, this, &Form1::SaveOption_Click);
   connect(check1_, &QCheckBox::clicked, this, &Form1::Check1_Click);
   connect(check2_, &QCheckBox::clicked, this, &Form1::Check2_Click);
+  connect(check3_, &QCheckBox::clicked, this, &Form1::Check3_Click);
+  connect(check4_, &QCheckBox::clicked, this, &Form1::Check4_Click);
+  connect(option8_, &QRadioButton::clicked, this, &Form1::EncodingOption_Click);
+  connect(option9_, &QRadioButton::clicked, this, &Form1::EncodingOption_Click);
   connect(text1_, &QLineEdit::textChanged, this, &Form1::Text1_Change);
   connect(text2_, &QLineEdit::textChanged, this, &Form1::Text2_Change);
 }

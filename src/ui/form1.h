@@ -1,5 +1,6 @@
-// Form1, the main window: the file list and its buttons, the three option groups,
-// "Start Converting" and the progress bar. Creating it runs Form_Load, which
+// Form1, the main window: the file list and its buttons, the three option groups
+// (the tag and data frame also holds attributes, CSV quoting and the results'
+// encoding), "Start Converting" and the progress bar. Creating it runs Form_Load, which
 // restores every option from the settings store; every option control stores
 // itself the moment it changes.
 //
@@ -104,12 +105,15 @@ class Form1 : public QWidget {
   void LoadHandPointer();
   void CheckSampleList();
   void RestoreYesNo(QRadioButton* option, const QString& key, bool defaultValue);
-  void RestoreCheck(QCheckBox* check, const QString& key);
+  void RestoreCheck(QCheckBox* check, const QString& key, bool defaultValue = true);
 
   void SeparatorOption_Click();
   void SaveOption_Click();
   void Check1_Click();
   void Check2_Click();
+  void Check3_Click();
+  void Check4_Click();
+  void EncodingOption_Click();
   void Text1_Change();
   void Text2_Change();
   void Text2_LostFocus();
@@ -129,6 +133,7 @@ class Form1 : public QWidget {
   bool isConverting_ = false;
   bool restoring_ = false;
   bool guardShowing_ = false;
+  bool dropButtonPress_ = false;  // the press that left Text2 for the guard's box
   bool scanning_ = false;  // a folder scan of PushButton4_Click is under way
   bool closing_ = false;  // the window was closed while a run was under way
   std::shared_ptr<ConversionWorker> conversionWorker_;  // made by the first run
@@ -152,8 +157,12 @@ class Form1 : public QWidget {
   QRadioButton* option5_ = nullptr;
   QRadioButton* option6_ = nullptr;
   QRadioButton* option7_ = nullptr;
+  QRadioButton* option8_ = nullptr;  // results in the system's code page
+  QRadioButton* option9_ = nullptr;  // results in UTF-8
   QCheckBox* check1_ = nullptr;
   QCheckBox* check2_ = nullptr;
+  QCheckBox* check3_ = nullptr;  // keep attributes
+  QCheckBox* check4_ = nullptr;  // CSV quoting
   QLineEdit* text1_ = nullptr;
   QLineEdit* text2_ = nullptr;
   ProgressBar* progressBar1_ = nullptr;

@@ -53,6 +53,19 @@ bool ConvertsInPlace(const std::string& path) {
   return size && *size <= kConvertInPlaceSize;
 }
 
+const char* const kCsvSeparatorText =
+    "CSV quoting needs a separator of exactly one character (other than a double quote).\r\r"
+    "Please choose another separator, or turn CSV quoting off.";
+
+// Said after a character the system's code page has no place for: the encoder's reason
+// ("line N of the result holds the character U+XXXX ..., which CODE PAGE cannot
+// represent") already names the character and where it stands.
+const char* const kUtf8Hint = ". UTF-8 results can hold it: choose \"UTF-8 results\".";
+
+bool IsUnrepresentableCharacter(const std::string& reason) {
+  return reason.find(" cannot represent") != std::string::npos;
+}
+
 // Notices the program being asked to quit while the run lets the message loop run.
 class QuitWatch final : public QObject {
  public:
@@ -179,8 +192,18 @@ void ConversionRun::Run() {
   trap_.Step(108, [&] { QCoreApplication::processEvents(); });
   if (Stopped()) return Abandon();
 
-  // 110 to 128: the first selected button decides, for the whole run.
-  trap_.Step(110, [&] { options_.Separator = SelectedSeparator(); });
+  // 110 to 128: the first selected button decides, for the whole run; so do the
+  // attributes, CSV quoting and the results' encoding as they stand now.
+  trap_.Step(110, [&] {
+    options_.Separator = SelectedSeparator();
+    options_.Attributes = form_.check3_->isChecked();
+    options_.Csv = form_.check4_->isChecked();
+    options_.Encoding = form_.option9_->isChecked() ? OutputEncoding::Utf8 : OutputEncoding::SystemCodePage;
+  });
+  if (options_.Csv && !IsCsvSeparator(options_.Separator)) {
+    PlainBox(QLatin1String(kCsvSeparatorText));
+    return Finish();
+  }
 
   int n = 0;
   trap_.Step(130, [&] { n = form_.listView1_->RowCount(); });
@@ -256,7 +279,8 @@ bool ConversionRun::ConvertRow(int i, int n) {
   trap_.Step(150, [&] {
     options_.KeepTags = form_.check1_->isChecked();
     options_.KeepData = form_.check2_->isChecked();
-    job = std::make_shared<ConversionJob>(input, outputPath_, options_.Flatten(), form_.oldResults_);
+    job = std::make_shared<ConversionJob>(input, outputPath_, options_.Flatten(), form_.oldResults_,
+                                          options_.Encoding);
     // The size looked at can be out of date (a file still being written): the read
     // itself stops once more than the limit has arrived, and the worker takes over.
     if (!ConvertsInPlace(input) || !job->RunHere(kConvertInPlaceSize)) form_.conversionWorker_->Start(job);
@@ -290,8 +314,12 @@ void ConversionRun::ReportResult(const ConversionJob& job, const QString& f) {
   } else if (result.status == ConvertStatus::ParseFailed) {
     trap_.Step(154, [&] { PlainBox(ErrorReadingText(f, result)); });
   } else if (result.status == ConvertStatus::WriteFailed) {
-    trap_.Report(160, QStringLiteral("Cannot write ") + ShownPath(job.OutputPath()) +
-                          QStringLiteral(": ") + QString::fromStdString(result.reason));
+    QString text = QStringLiteral("Cannot write ") + ShownPath(job.OutputPath()) + QStringLiteral(": ") +
+                   QString::fromStdString(result.reason);
+    if (options_.Encoding != OutputEncoding::Utf8 && IsUnrepresentableCharacter(result.reason)) {
+      text += QLatin1String(kUtf8Hint);
+    }
+    trap_.Report(160, text);
   } else if (result.Ok()) {
     written_.push_back(job.OutputPath());
   }

@@ -3,6 +3,7 @@
 //   108 caption  110 icon     112 application title     114 list column  116 its width
 //   118 Text1    120 Text2    122-130 Option1-Option5   132 Check1  134 Check2
 //   136 Option6  138 Option7  140 output-folder box
+//   142 Check3 (attributes)  144 Check4 (CSV quoting)  146 Option8  148 Option9 (encoding)
 // A failing step is reported and start-up goes on with the next one; a stored value
 // that doesn't convert leaves its control as laid out.
 #include <QCheckBox>
@@ -68,6 +69,10 @@ void Form1::Form_Load() {
   trap.Step(136, [&] { RestoreYesNo(option6_, QStringLiteral("Option6"), true); });
   trap.Step(138, [&] { RestoreYesNo(option7_, QStringLiteral("Option7"), false); });
   trap.Step(140, [&] { UpdateFolderBox(); });
+  trap.Step(142, [&] { RestoreCheck(check3_, QStringLiteral("Check3"), false); });
+  trap.Step(144, [&] { RestoreCheck(check4_, QStringLiteral("Check4"), false); });
+  trap.Step(146, [&] { RestoreYesNo(option8_, QStringLiteral("Option8"), true); });
+  trap.Step(148, [&] { RestoreYesNo(option9_, QStringLiteral("Option9"), false); });
 
   restoring_ = false;
 }
@@ -75,10 +80,11 @@ void Form1::Form_Load() {
 void Form1::ApplySkin() {
   if (!SkinFileExists(programFolder_)) return;
   QList<QWidget*> surfaces{this, frame1_, frame2_, frame3_, frame4_};
-  for (QRadioButton* option : {option1_, option2_, option3_, option4_, option5_, option6_, option7_}) {
+  for (QRadioButton* option :
+       {option1_, option2_, option3_, option4_, option5_, option6_, option7_, option8_, option9_}) {
     surfaces << option;
   }
-  surfaces << check1_ << check2_;
+  surfaces << check1_ << check2_ << check3_ << check4_;
   ApplySkinColour(surfaces);
 }
 
@@ -103,8 +109,9 @@ void Form1::RestoreYesNo(QRadioButton* option, const QString& key, bool defaultV
   SetOptionValue(option, *value);
 }
 
-void Form1::RestoreCheck(QCheckBox* check, const QString& key) {
-  const std::optional<int> value = ParseWholeNumber(settings_.ReadSetting(key, QStringLiteral("1")));
+void Form1::RestoreCheck(QCheckBox* check, const QString& key, bool defaultValue) {
+  const std::optional<int> value =
+      ParseWholeNumber(settings_.ReadSetting(key, defaultValue ? QStringLiteral("1") : QStringLiteral("0")));
   if (!value) Fail(QStringLiteral("Type mismatch"));
   if (*value != 0 && *value != 1) Fail(QStringLiteral("Invalid property value"));
   check->setChecked(*value == 1);

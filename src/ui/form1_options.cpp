@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "ui/application_title.h"
 #include "ui/dialogs.h"
@@ -46,6 +47,15 @@ void Form1::Check1_Click() { StoreSetting(QStringLiteral("Check1"), CheckStateTe
 
 void Form1::Check2_Click() { StoreSetting(QStringLiteral("Check2"), CheckStateText(check2_->isChecked())); }
 
+void Form1::Check3_Click() { StoreSetting(QStringLiteral("Check3"), CheckStateText(check3_->isChecked())); }
+
+void Form1::Check4_Click() { StoreSetting(QStringLiteral("Check4"), CheckStateText(check4_->isChecked())); }
+
+void Form1::EncodingOption_Click() {
+  StoreSetting(QStringLiteral("Option8"), YesNoText(option8_->isChecked()));
+  StoreSetting(QStringLiteral("Option9"), YesNoText(option9_->isChecked()));
+}
+
 void Form1::Text1_Change() { StoreSetting(QStringLiteral("Text1"), text1_->text()); }
 
 void Form1::Text2_Change() { StoreSetting(QStringLiteral("Other"), text2_->text()); }
@@ -57,6 +67,11 @@ void Form1::Text2_LostFocus() {
   dialogs_.MessageBox(this, QStringLiteral("You forgot to input a value."), ApplicationTitle());
   guardShowing_ = false;
   text2_->setFocus(Qt::OtherFocusReason);
+  // A press on a push button that took the focus away reaches the button only now,
+  // after the box; its release went to the box. Such a press is dropped, or the button
+  // would stay drawn as pressed. Only the press of this very event is meant.
+  dropButtonPress_ = true;
+  QTimer::singleShot(0, this, [this] { dropButtonPress_ = false; });
 }
 
 // The "..." button: steps 100 to 108.

@@ -1,6 +1,8 @@
 // Pointer rules: over the window background and the frames the pointer turns to the
 // arrow, over the push buttons to the hand; while the window is busy no movement
 // changes it. Over the file list the list decides; other controls leave it alone.
+// The separator guard's dropped button press is here too, among the push buttons'
+// events.
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -12,6 +14,11 @@
 namespace tessaline {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && dropButtonPress_ &&
+      qobject_cast<QPushButton*>(watched)) {
+    dropButtonPress_ = false;
+    return true;
+  }
   if (event->type() == QEvent::MouseMove && !IsBusy()) {
     if (qobject_cast<QPushButton*>(watched)) {
       pointer_.Set(Pointer::Hand);

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFontMetrics>
+#include <QStyleOptionProgressBar>
+#include <QStylePainter>
+
 namespace tessaline {
 
 namespace {
 
 constexpr qint64 kFrameMs = 16;
+// Room left free at either end of the text, so it never touches the bar's edges.
+constexpr int kLabelMargin = 4;
 
 }  // namespace
 
@@ -33,10 +39,15 @@ void ProgressBar::SetText(const QString& text) {
   }
 }
 
-void ProgressBar::paintEvent(QPaintEvent* event) {
+void ProgressBar::paintEvent(QPaintEvent* /*event*/) {
   sincePaint_.start();
   repaintLater_.stop();
-  QProgressBar::paintEvent(event);
+  QStyleOptionProgressBar option;
+  initStyleOption(&option);
+  const int room = style()->subElementRect(QStyle::SE_ProgressBarLabel, &option, this).width();
+  option.text = QFontMetrics(font()).elidedText(text_, Qt::ElideMiddle, room - 2 * kLabelMargin);
+  QStylePainter painter(this);
+  painter.drawControl(QStyle::CE_ProgressBar, option);
 }
 
 void ProgressBar::SetValue(double value) {

@@ -15,7 +15,8 @@ class ProgressBar : public QProgressBar {
 
   // The text shown on the bar, exactly as given (no "%p" substitution). A run over
   // many small files changes it thousands of times a second: the bar is repainted at
-  // most once a frame, always ending with the latest text.
+  // most once a frame, always ending with the latest text. A text wider than the bar
+  // is drawn on one line with its middle elided, so both ends of a long name show.
   void SetText(const QString& text);
   QString text() const override { return text_; }
 

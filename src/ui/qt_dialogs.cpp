@@ -3,8 +3,11 @@
 #include <QAbstractItemView>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QUrl>
 
 #include "ui/folder_picker.h"
@@ -32,6 +35,24 @@ QString DialogText(const QString& text) {
   return shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
+// Room in a title bar besides the caption: the window icon and the minimise, maximise
+// and close buttons, at about a line's height each, and the margins.
+constexpr double kTitleBarAllowanceLines = 6.5;
+
+// A box is made at least as wide as its title bar needs to show the caption whole; a
+// short text ("Done.") would otherwise leave room for a few letters of it.
+void FitCaption(QMessageBox& box, const QString& caption) {
+  auto* layout = qobject_cast<QGridLayout*>(box.layout());
+  if (layout == nullptr) return;
+  QFont titleFont = box.font();
+  titleFont.setBold(true);  // the widest title bars draw their caption bold
+  const QFontMetrics metrics(titleFont);
+  const int width =
+      metrics.horizontalAdvance(caption) + static_cast<int>(kTitleBarAllowanceLines * metrics.height());
+  layout->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  layout->rowCount(), 0, 1, layout->columnCount());
+}
+
 }  // namespace
 
 MessageAnswer QtDialogs::MessageBox(QWidget* owner, const QString& text, const QString& caption,
@@ -44,6 +65,7 @@ MessageAnswer QtDialogs::MessageBox(QWidget* owner, const QString& text, const Q
   } else {
     box.setStandardButtons(QMessageBox::Ok);
   }
+  FitCaption(box, caption);
   const int pressed = box.exec();
   if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
   return pressed == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;

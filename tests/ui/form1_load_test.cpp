@@ -7,6 +7,8 @@
 
 #include "support/temp_tree.h"
 #include "ui/error_trap.h"
+#include "ui/modal_driver.h"
+#include "ui/qt_dialogs.h"
 #include "ui/ui_fixture.h"
 
 namespace tessaline::testing {
@@ -163,10 +165,35 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{"Check1", "yes", 132, "Type mismatch", "Check1", false},
                       BadValue{"Check2", "1.0", 134, "Type mismatch", "Check2", false},
                       BadValue{"Check1", "2", 132, "Invalid property value", "Check1", false},
-                      BadValue{"Option6", "x", 136, "Type mismatch", "Option6", true}),
+                      BadValue{"Option6", "x", 136, "Type mismatch", "Option6", true},
+                      BadValue{"Check3", "on", 142, "Type mismatch", "Check3", false},
+                      BadValue{"Check4", "3", 144, "Invalid property value", "Check4", false},
+                      BadValue{"Option8", "utf-8", 146, "Type mismatch", "Option8", true},
+                      BadValue{"Option9", "", 148, "Type mismatch", "Option9", false}),
     [](const ::testing::TestParamInfo<BadValue>& info) {
       return std::string(info.param.key) + "_" + std::to_string(info.index);
     });
+
+// A box of start-up stands centred where the window then appears, not over the corner
+// of the screen the window starts out in.
+TEST_F(Form1LoadTest, StartUpBoxIsCentredOverTheWindowToCome) {
+  Store("Option3", "maybe");
+  QtDialogs real;
+  QRect boxGeometry;
+  ModalDriver driver([&](QDialog& dialog) {
+    boxGeometry = dialog.geometry();
+    dialog.accept();
+  });
+  Form1& window = NewWindow(real);
+  ASSERT_TRUE(driver.acted);
+  // Within a title bar's height: the box's own frame and the window's title bar,
+  // still to come, may move it by that much.
+  const QPoint offset = boxGeometry.center() - window.geometry().center();
+  EXPECT_LE(offset.manhattanLength(), 40)
+      << "box " << boxGeometry.x() << "," << boxGeometry.y() << " window " << window.x() << ","
+      << window.y();
+  EXPECT_NE(window.pos(), QPoint(0, 0));
+}
 
 TEST_F(Form1LoadTest, UnreadableHandPointerIsReportedAndTheHandShowsTheArrow) {
   QTemporaryDir program;

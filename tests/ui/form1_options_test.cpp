@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include "ui/modal_driver.h"
+#include "ui/qt_dialogs.h"
 #include "ui/ui_fixture.h"
 
 namespace tessaline::testing {
@@ -190,6 +192,33 @@ TEST_F(SeparatorGuardTest, AppliesWhicheverSeparatorIsSelected) {
   Find<QLineEdit>("Text2")->clear();
   LeaveText2(Qt::MouseFocusReason);
   EXPECT_EQ(dialogs.Messages().size(), 1u);
+}
+
+// Pressing "Add XML File(s)" while the box is empty raises the box at the press;
+// once Enter has closed it, the button is up again and nothing was added.
+TEST_F(SeparatorGuardTest, ButtonPressedIntoTheBoxIsNotLeftDown) {
+  QtDialogs real;
+  Form1& window = NewWindow(real);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QLineEdit* text2 = Find<QLineEdit>("Text2");
+  text2->setFocus(Qt::TabFocusReason);
+  text2->clear();
+  QPushButton* add = Find<QPushButton>("PushButton1");
+  QString boxText;
+  ModalDriver driver([&](QDialog& dialog) {
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) boxText = box->text();
+    QTest::keyClick(&dialog, Qt::Key_Return);
+  });
+  QTest::mousePress(add, Qt::LeftButton);
+  QApplication::processEvents();
+
+  EXPECT_EQ(boxText, "You forgot to input a value.");
+  EXPECT_FALSE(add->isDown());
+  EXPECT_EQ(window.focusWidget(), text2);
+  EXPECT_TRUE(driver.strayWindows.isEmpty()) << driver.strayWindows.join('|').toStdString();
+  EXPECT_EQ(window.ListView1()->RowCount(), 0);
 }
 
 }  // namespace

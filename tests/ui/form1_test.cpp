@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
+#include <QProxyStyle>
 
 #include "ui/progress_bar.h"
 #include "ui/ui_fixture.h"
@@ -60,24 +61,28 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutRow{"Option4", "Frame2", 4500, 300, 780, 225, "Tab"},
         LayoutRow{"Option5", "Frame2", 5520, 300, 825, 225, "Other:"},
         LayoutRow{"Text2", "Frame2", 6360, 255, 1155, 330, "|"},
-        LayoutRow{"Frame1", "Form1", 120, 4490, 7800, 735, "Tag and Data Option"},
+        LayoutRow{"Frame1", "Form1", 120, 4490, 7800, 1065, "Tag and Data Option"},
         LayoutRow{"Check1", "Frame1", 360, 300, 1455, 255, "Keep <tags>"},
         LayoutRow{"Check2", "Frame1", 2280, 300, 2775, 255, "Keep data (between tags)"},
-        LayoutRow{"Frame3", "Form1", 120, 5280, 7800, 1815, "Save Option"},
+        LayoutRow{"Check3", "Frame1", 5280, 300, 2280, 255, "Keep attributes"},
+        LayoutRow{"Check4", "Frame1", 360, 630, 1755, 255, "CSV quoting"},
+        LayoutRow{"Option8", "Frame1", 2280, 630, 2940, 255, "System code page results"},
+        LayoutRow{"Option9", "Frame1", 5280, 630, 2280, 255, "UTF-8 results"},
+        LayoutRow{"Frame3", "Form1", 120, 5610, 7800, 1815, "Save Option"},
         LayoutRow{"Option6", "Frame3", 240, 300, 3615, 255, "Save results to this folder:"},
         LayoutRow{"Frame4", "Frame3", 480, 510, 6840, 810, ""},
         LayoutRow{"Text1", "Frame4", 240, 300, 5670, 345, nullptr},
         LayoutRow{"PushButton9", "Frame4", 6000, 300, 600, 345, "..."},
         LayoutRow{"Option7", "Frame3", 240, 1410, 3615, 255,
                   "Save results in folder of original file"},
-        LayoutRow{"PushButton2", "Form1", 120, 7220, 7800, 405, "Start Converting"},
-        LayoutRow{"ProgressBar1", "Form1", 120, 7740, 7800, 405, nullptr}),
+        LayoutRow{"PushButton2", "Form1", 120, 7550, 7800, 405, "Start Converting"},
+        LayoutRow{"ProgressBar1", "Form1", 120, 8070, 7800, 405, nullptr}),
     [](const ::testing::TestParamInfo<LayoutRow>& info) { return std::string(info.param.name); });
 
 TEST_F(Form1Test, WindowIsFixedSizeWithMinimizeButOnlyNoMaximize) {
   Form1& window = NewWindow();
   EXPECT_EQ(window.windowTitle(), "Tessaline");
-  EXPECT_EQ(window.size(), QSize(536, 551));
+  EXPECT_EQ(window.size(), QSize(536, 573));
   EXPECT_EQ(window.minimumSize(), window.maximumSize());
   EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -115,6 +120,53 @@ TEST_F(Form1Test, ProgressBarRestsAtZeroWithItsText) {
   EXPECT_EQ(bar->text(), "Processing: 100%p.xml");  // shown as given
 }
 
+// Records the text the bar's label is drawn with, and the room it is drawn in.
+class LabelRecorder final : public QProxyStyle {
+ public:
+  LabelRecorder() : QProxyStyle(QStringLiteral("Fusion")) {}
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element == CE_ProgressBarLabel) {
+      text = static_cast<const QStyleOptionProgressBar*>(option)->text;
+      room = option->rect.width();
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+  mutable QString text;
+  mutable int room = 0;
+};
+
+// A long name is drawn on one line that fits the bar, "Processing:" and both ends of
+// the name showing; a short text is drawn whole.
+TEST_F(Form1Test, ProgressTextKeepsToOneLineWithTheMiddleOfALongNameElided) {
+  Form1& window = NewWindow();
+  ProgressBar* bar = window.ProgressBar1();
+  const QString name = "/home/user/exports/" + QString("quarterly-ledger-").repeated(10) + "final.xml";
+  ASSERT_GT(name.size(), 180);
+  LabelRecorder recorder;
+  bar->setStyle(&recorder);
+  const struct {
+    QString given;
+    bool whole;
+  } cases[] = {{"Processing: " + name, false}, {"Processing: orders.xml", true}};
+  for (const auto& c : cases) {
+    window.SetProgressText(c.given);
+    bar->grab();
+    EXPECT_EQ(bar->text(), c.given);
+    const QFontMetrics metrics(bar->font());
+    EXPECT_LE(metrics.horizontalAdvance(recorder.text), recorder.room) << recorder.text.toStdString();
+    EXPECT_FALSE(recorder.text.contains('\n'));
+    if (c.whole) {
+      EXPECT_EQ(recorder.text, c.given);
+    } else {
+      EXPECT_TRUE(recorder.text.startsWith("Processing: /home/")) << recorder.text.toStdString();
+      EXPECT_TRUE(recorder.text.endsWith("ledger-final.xml")) << recorder.text.toStdString();
+      EXPECT_TRUE(recorder.text.contains(QChar(0x2026))) << recorder.text.toStdString();
+    }
+  }
+  bar->setStyle(nullptr);
+}
+
 TEST_F(Form1Test, WindowAndOptionControlsAreWhiteWithoutTheSkinFile) {
   NewWindow();
   for (const char* name : {"Form1", "Frame1", "Frame2", "Frame3", "Frame4", "Option1", "Option7",
@@ -132,7 +184,7 @@ TEST_F(Form1Test, ScreenshotOfTheWindow) {
   window.show();
   const QPixmap shot = window.grab();
   ASSERT_FALSE(shot.isNull());
-  EXPECT_EQ(shot.size(), QSize(536, 551));
+  EXPECT_EQ(shot.size(), QSize(536, 573));
   const QString path = QStringLiteral(TESSALINE_BUILD_DIR) + "/tessaline-window.png";
   EXPECT_TRUE(shot.save(path, "PNG")) << path.toStdString();
 }

@@ -107,6 +107,32 @@ INSTANTIATE_TEST_SUITE_P(
                       LineBreakCase{"Markup", "<b>Keep</b>\rdata", "<b>Keep</b>\ndata"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A box with a short text is still as wide as its title bar needs for the caption,
+// the window icon and three title-bar buttons.
+TEST_F(RealDialogsTest, NarrowBoxesShowTheirCaptionWhole) {
+  const struct {
+    const char* text;
+    QString caption;
+  } cases[] = {{"Done.", ApplicationTitle()},
+               {"No files added.", ApplicationTitle()},
+               {"Done.", "Tessaline - flat text from XML documents"}};
+  for (const auto& c : cases) {
+    int width = 0;
+    QFont titleFont;
+    ModalDriver driver([&](QDialog& dialog) {
+      width = dialog.width();
+      titleFont = dialog.font();
+      dialog.accept();
+    });
+    real.MessageBox(nullptr, c.text, c.caption, MessageIcon::None, MessageButtons::Ok);
+    ASSERT_TRUE(driver.acted);
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    EXPECT_GE(width, metrics.horizontalAdvance(c.caption) + 4 * metrics.height())
+        << c.text << " / " << c.caption.toStdString();
+  }
+}
+
 TEST_F(RealDialogsTest, TheExtensionPromptShowsItsTwoLineBreaks) {
   Form1& window = NewWindow(real);
   QString prompt, caption, proposed;
