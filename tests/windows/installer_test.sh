@@ -218,7 +218,7 @@ RunVerb() {  # DUMP KEY ITEM
   disown  # ended with its wine server
 }
 
-# Presses "Start Converting" (PushButton2: 120, 7220, 7800 x 405 twips, 15 to a pixel)
+# Presses "Start Converting" (PushButton2: 120, 7550, 7800 x 405 twips, 15 to a pixel)
 # once the window shows, and waits for COUNT results in FOLDER.
 PressStartAndWait() {  # FOLDER COUNT
   local window
@@ -230,7 +230,7 @@ PressStartAndWait() {  # FOLDER COUNT
     return
   fi
   sleep 1  # the file arguments are listed just after the window shows
-  DISPLAY="$TEST_DISPLAY" xdotool mousemove --window "$window" $(((120 + 7800 / 2) / 15)) $(((7220 + 405 / 2) / 15)) click 1
+  DISPLAY="$TEST_DISPLAY" xdotool mousemove --window "$window" $(((120 + 7800 / 2) / 15)) $(((7550 + 405 / 2) / 15)) click 1
   for _ in $(seq 600); do
     [[ "$(find "$1" -name '*.txt' | wc -l)" -ge "$2" ]] && break
     sleep 0.1
