@@ -148,7 +148,11 @@ void ConvertToCSV::CloseField(bool onlyField) {
 }
 
 void ConvertToCSV::SiblingNames::Clear() {
+  // Emptied when the element closes and again when the next one opens: the names of
+  // the last element with children at this depth stay.
+  if (used > 0) stale = used;
   used = 0;
+  inOrder = true;
   if (!many.empty()) std::unordered_map<std::string, unsigned long>().swap(many);
 }
 
@@ -156,10 +160,15 @@ void ConvertToCSV::SiblingNames::Clear() {
 unsigned long ConvertToCSV::CountChild(QualifiedName name) {
   SiblingNames& level = levels_[static_cast<std::size_t>(depth_)];
   if (level.many.empty()) {
+    if (level.inOrder && level.used < level.stale && SameName(level.few[level.used].first, name)) {
+      level.few[level.used++].second = 1;
+      return 1;
+    }
     for (std::size_t i = 0; i < level.used; ++i) {
       if (SameName(level.few[i].first, name)) return ++level.few[i].second;
     }
     if (level.used < kFewNames) {
+      level.inOrder = false;
       if (level.used == level.few.size()) level.few.emplace_back();
       JoinName(level.few[level.used].first, name);
       level.few[level.used].second = 1;

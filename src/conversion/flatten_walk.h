@@ -98,6 +98,12 @@ class ConvertToCSV final : public XmlEventHandler {
   struct SiblingNames {
     std::vector<std::pair<std::string, unsigned long>> few;
     std::size_t used = 0;
+    // Siblings mostly come in the order their cousins came: few[used, stale) still
+    // holds the names of the last element at this depth, all different, and while
+    // every name so far matched the one left in its slot (inOrder), a name that matches
+    // the next slot is new without looking through the others.
+    std::size_t stale = 0;
+    bool inOrder = true;
     std::unordered_map<std::string, unsigned long> many;
     void Clear();
   };

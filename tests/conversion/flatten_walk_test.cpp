@@ -183,6 +183,14 @@ const WalkCase kWalkCases[] = {
      Positioned(Options(true, true)),
      "r[1],b[1],1\r\nr[1],c[1],\r\nr[1],b[2],b,x\r\nr[1],b[2],b[1],\r\nr[1],b[2],#comment,c\r\n"
      "r[1],b[2],b[2],2\r\nr[1],b[3],\r\n"},
+    // Cousins in another order than the element before them, repeats among them.
+    {"PositionsCousinsInAnotherOrder",
+     "<r><a><x>1</x><y>2</y><x>3</x></a><a><y>4</y><x>5</x><y>6</y></a><a><x>7</x><x>8</x><y>9</y><z>0</z></a>"
+     "<a><x>1</x><z>2</z><y>3</y></a></r>",
+     Positioned(Options(true, true)),
+     "r[1],a[1],x[1],1\r\nr[1],a[1],y[1],2\r\nr[1],a[1],x[2],3\r\nr[1],a[2],y[1],4\r\nr[1],a[2],x[1],5\r\n"
+     "r[1],a[2],y[2],6\r\nr[1],a[3],x[1],7\r\nr[1],a[3],x[2],8\r\nr[1],a[3],y[1],9\r\nr[1],a[3],z[1],0\r\n"
+     "r[1],a[4],x[1],1\r\nr[1],a[4],z[1],2\r\nr[1],a[4],y[1],3\r\n"},
     {"PositionsCountQualifiedNames", "<r xmlns:p=\"u\" xmlns:q=\"u\"><p:a/><q:a/><p:a/><a/></r>",
      Positioned(Options(true, true)), "r[1],p:a[1],\r\nr[1],q:a[1],\r\nr[1],p:a[2],\r\nr[1],a[1],\r\n"},
     {"PositionsAttributesUnindexed", "<r><e id=\"1\"/><e id=\"2\">x</e></r>", Positioned(WithAttributes(true, true)),
