@@ -10,8 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/tree_shaper.h"
-#include "conversion/xml_reader.h"
+#include "conversion/xml_events.h"
 
 namespace tessaline {
 

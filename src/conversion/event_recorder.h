@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "conversion/event_block.h"
-#include "conversion/tree_shaper.h"
-#include "conversion/xml_reader.h"
+#include "conversion/xml_events.h"
 
 namespace tessaline {
 

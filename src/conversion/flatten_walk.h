@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "conversion/conversion_options.h"
-#include "conversion/xml_reader.h"
+#include "conversion/xml_events.h"
 
 namespace tessaline {
 

@@ -1,8 +1,11 @@
 #include "conversion/xml_reader.h"
 
 #include "conversion/attribute_value.h"
+#include "conversion/cdata_line_ends.h"
+#include "conversion/entity_guard.h"
 #include "conversion/event_recorder.h"
 #include "conversion/libxml_internals.h"
+#include "conversion/libxml_messages.h"
 #include "conversion/tree_shaper.h"
 #include "platform/xml_encodings.h"
 
@@ -21,14 +24,6 @@ namespace {
 // Bytes needed before the parser is created, so that it can tell the encoding from a
 // byte-order mark or the first characters.
 constexpr std::size_t kDetectBytes = 4;
-
-// Content that entity references produce, beyond what the document itself holds, is
-// limited: at most ten times the document and never less than 10 MiB. The library's
-// own guard misses a big entity referenced many times when no tree is built.
-constexpr std::size_t kExpansionFloor = 10 << 20;
-constexpr std::size_t kExpansionFactor = 10;
-// What an event from an entity counts beyond its bytes, so that empty ones add up too.
-constexpr std::size_t kExpansionEventCost = 10;
 
 const QualifiedName kCommentName{{}, "#comment"};
 
@@ -67,18 +62,6 @@ void InitialiseLibrary() {
   });
 }
 
-// libxml2's messages end in a newline and some span two lines.
-std::string CleanMessage(const char* message) {
-  std::string text = message == nullptr ? std::string("Unknown parse error") : std::string(message);
-  for (char& c : text) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  std::size_t doubled;
-  while ((doubled = text.find("  ")) != std::string::npos) text.erase(doubled, 1);
-  return text;
-}
-
 // An open element's name as the parser gave it; prefix is null when there is none.
 struct OpenName {
   const xmlChar* prefix = nullptr;
@@ -104,7 +87,7 @@ struct ReaderState {
   // The end of the last piece, kept back (see HeldTail).
   std::string carry;
   std::string joined;
-  std::size_t expansion = 0;
+  EntityGuard entityGuard;
 
   bool failed = false;
   bool finishing = false;
@@ -127,10 +110,7 @@ struct ReaderState {
 
   // A CDATA section is open: its pieces went out, its end not yet.
   bool inCdata = false;
-  // The section's last piece ended in a CR, given out as a line end: a LF that starts
-  // the next piece belongs to it.
-  bool cdataEndsInCr = false;
-  std::string cdataLineEnds;
+  CdataLineEnds cdataLineEnds;
 
   // The document has declarations that are not read (an external subset, an external
   // parameter entity), so an entity it doesn't declare may be declared there.
@@ -174,9 +154,8 @@ struct ReaderState {
   // Counts what an entity's replacement text produced; false once that is too much.
   bool Expand(void* ctx, std::size_t size) {
     if (ctx == ctxt) return true;  // the document itself
-    expansion += size + kExpansionEventCost;
-    if (expansion > kExpansionFloor && expansion / kExpansionFactor > bytesFed) {
-      FailHere("Detected an entity reference loop or an excessive entity expansion");
+    if (!entityGuard.Add(size, bytesFed)) {
+      FailHere(kEntityExpansionMessage);
       return false;
     }
     return true;
@@ -193,7 +172,7 @@ struct ReaderState {
   void CloseCdata() {
     if (!inCdata) return;
     inCdata = false;
-    cdataEndsInCr = false;
+    cdataLineEnds.EndSection();
     Send([](auto& to) { to.CdataEnd(); });
   }
 
@@ -249,44 +228,10 @@ struct ReaderState {
   void Cdata(const xmlChar* value, int size) {
     const bool last = libxml::EndsCdataSection(ctxt, value, size);
     inCdata = true;
-    const std::string_view data =
-        NormalizeCdataLineEnds(std::string_view(reinterpret_cast<const char*>(value), static_cast<std::size_t>(size)));
+    const std::string_view data = cdataLineEnds.Normalize(
+        std::string_view(reinterpret_cast<const char*>(value), static_cast<std::size_t>(size)));
     Send([&](auto& to) { to.CdataData(data); });
     if (last) CloseCdata();
-  }
-
-  // Every line end is a LF by the time markup is read: CR LF and a lone CR become one.
-  // The push parser does this for everything but CDATA sections, which it hands over
-  // as they stand in its input.
-  std::string_view NormalizeCdataLineEnds(std::string_view data) {
-    if (cdataEndsInCr && !data.empty() && data.front() == '\n') data.remove_prefix(1);
-    cdataEndsInCr = false;
-    std::size_t cr = data.find('\r');
-    if (cr == std::string_view::npos) return data;
-    cdataLineEnds.clear();
-    for (;;) {
-      cdataLineEnds.append(data.substr(0, cr));
-      cdataLineEnds.push_back('\n');
-      data.remove_prefix(cr + 1);
-      if (data.empty()) {
-        cdataEndsInCr = true;
-        break;
-      }
-      if (data.front() == '\n') data.remove_prefix(1);
-      cr = data.find('\r');
-      if (cr == std::string_view::npos) {
-        cdataLineEnds.append(data);
-        break;
-      }
-    }
-    return cdataLineEnds;
-  }
-
-  std::string UndecodableReason() const {
-    const xmlChar* encoding = libxml::InputEncoding(ctxt);
-    return encoding != nullptr
-               ? "Input is not proper " + std::string(View(encoding)) + ": bytes that encoding can't decode"
-               : std::string("Input holds bytes that its encoding can't decode");
   }
 
   void ReportLibraryError(const xmlError* e) {
@@ -298,9 +243,6 @@ struct ReaderState {
     const bool undeclared = libxml::IsUndeclaredEntity(*e);
     // Other validity errors and warnings never refuse a document.
     if (undeclared ? !unreadDeclarations : !libxml::RefusesDocument(*e)) return;
-    std::string reason = CleanMessage(e->message);
-    const std::string common = libxml::CommonWording(*e);
-    if (!common.empty()) reason = common;
     const libxml::ErrorKind kind = libxml::Classify(*e);
     const xmlParserCtxtPtr from = libxml::ErrorContext(*e);
     // The push parser reads the internal subset only once its end is in. Up to 2.11 it
@@ -312,52 +254,28 @@ struct ReaderState {
       const bool stoodAtSubset = kind == libxml::ErrorKind::DocumentEnd && at.line == subsetStart.line &&
                                  at.column == subsetStart.column;
       if (stoodAtSubset || (terminating && libxml::InDocumentType(ctxt))) {
-        Fail("Premature end of data: the document type declaration is not closed", subsetStart.line,
-             subsetStart.column);
+        Fail(kUnclosedDocumentTypeMessage, subsetStart.line, subsetStart.column);
         return;
       }
     }
-    if (undeclared) {
-      reason = "Entity '" + std::string(libxml::EntityName(*e)) +
-               "' not defined in the document; its external declarations are not loaded";
-    } else if (kind == libxml::ErrorKind::DocumentEnd && finishing) {
-      // The push parser calls a document that simply stops "extra content".
-      if (depth > 0) {
-        reason = "Premature end of data: element '" + JoinName(names[depth]) + "' is not closed";
-      } else if (!rootSeen) {
-        reason = sawNonBlankInput ? "Premature end of data: the root element is missing or incomplete"
-                                  : "Document is empty";
-      }
-      if (terminating && unreadBeforeEnd < 2 && libxml::kEndCheckReadsLastByte && (depth > 0 || !rootSeen)) {
-        Fail(std::move(reason), beforeEnd.line, beforeEnd.column);
-        return;
-      }
-    } else if (kind == libxml::ErrorKind::CdataAtEnd && terminating && depth > 0) {
-      const libxml::Position at = libxml::UnfinishedCdataPosition(beforeEnd);
-      Fail("Premature end of data: element '" + JoinName(names[depth]) + "' is not closed", at.line, at.column);
-      return;
-    } else if (kind == libxml::ErrorKind::Undecodable) {
+    if (!undeclared && kind == libxml::ErrorKind::Undecodable) {
       // Told once the chunk is parsed, as when the parser stops without an error: the
       // declared encoding is known only then if the bytes follow the declaration.
       undecodable = true;
       return;
-    } else if (!common.empty()) {
-      // Worded alike in every series already.
-    } else if (const std::string bytes = libxml::Utf8ErrorBytes(*e); !bytes.empty()) {
-      reason = "Input is not proper UTF-8 and declares no other encoding (bytes " + bytes + ")";
-    } else if (kind == libxml::ErrorKind::EntityLoop) {
-      reason = "Detected an entity reference loop or an excessive entity expansion";
-    } else if (kind == libxml::ErrorKind::DocumentEmpty && sawNonBlankInput) {
-      // The push parser says so of any document that doesn't start with markup.
-      reason = !rootSeen && libxml::ShortOfAnyMarkup(ctxt)
-                   ? "Premature end of data: the root element is missing or incomplete"
-                   : "Start tag expected, '<' not found";
-    } else if (kind == libxml::ErrorKind::HugeInput) {
-      reason = "Excessive size: one value, comment, CDATA section or declaration is longer than the "
-               "parser's limit of 10,000,000 bytes";
-    } else if (kind == libxml::ErrorKind::TruncatedCharacter && finishing && depth > 0) {
-      // A file that ends in the middle of a character.
-      reason = "Premature end of data: element '" + JoinName(names[depth]) + "' is not closed";
+    }
+    std::string reason = RewordedMessage(*e, {ctxt, finishing, terminating, depth, rootSeen, sawNonBlankInput,
+                                              depth > 0 ? JoinName(names[depth]) : std::string()});
+    // Where the input ends the parser may have moved past the place to name.
+    if (!undeclared && kind == libxml::ErrorKind::DocumentEnd && finishing && terminating && unreadBeforeEnd < 2 &&
+        libxml::kEndCheckReadsLastByte && (depth > 0 || !rootSeen)) {
+      Fail(std::move(reason), beforeEnd.line, beforeEnd.column);
+      return;
+    }
+    if (!undeclared && kind == libxml::ErrorKind::CdataAtEnd && terminating && depth > 0) {
+      const libxml::Position at = libxml::UnfinishedCdataPosition(beforeEnd);
+      Fail(std::move(reason), at.line, at.column);
+      return;
     }
     if ((from != nullptr && from != ctxt) || (from == ctxt && libxml::InEntityContent(ctxt))) {
       FailHere(std::move(reason));
@@ -405,7 +323,7 @@ void ReaderState::Attributes(int count, const xmlChar** attributes, bool interne
     Send([&](auto& to) { to.StartAttribute(prefix, local, interned); });
     AttributeDataSender sender(*this);
     if (!ExpandAttributeValue(libxml::Declarations(ctxt), value, sender) && !failed) {
-      FailHere("Detected an entity reference loop or an excessive entity expansion");
+      FailHere(kEntityExpansionMessage);
     }
     Send([](auto& to) { to.EndAttribute(); });
   }
@@ -618,7 +536,7 @@ void ReaderState::Chunk(const char* data, int size, bool terminate) {
   if (failed) return;
   if (undecodable || code == XML_ERR_INVALID_ENCODING || (!terminate && libxml::StoppedWithoutError(ctxt))) {
     const libxml::Position at = undecodable ? libxml::UndecodablePosition(ctxt) : libxml::CurrentPosition(ctxt);
-    Fail(UndecodableReason(), at.line, at.column);
+    Fail(UndecodableMessage(ctxt), at.line, at.column);
   }
 }
 
