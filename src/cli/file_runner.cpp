@@ -28,8 +28,12 @@ int RunToFiles(const JobPlan& plan, const CommandLine& commandLine, Reporter& re
         if (stop) return;
         const Job& job = plan.jobs[index];
         reporter.Started(job.input);
-        const ConvertResult result = ConvertFile(job.input, job.result, commandLine.flatten, commandLine.encoding,
-                                                 &stop, kPieceSize, kNoInputLimit, &oldResults);
+        const ConvertResult result = ConvertFile({.InputPath = job.input,
+                                                  .OutputPath = job.result,
+                                                  .Flatten = commandLine.flatten,
+                                                  .Encoding = commandLine.encoding,
+                                                  .Cancel = &stop,
+                                                  .OldResults = &oldResults});
         if (result.status == ConvertStatus::Cancelled) return;
         if (!result.Ok()) {
           reporter.Line(FailureLine(job.input, job.result, result));

@@ -93,10 +93,15 @@ Slot Convert(const Job& job, std::size_t index, const CommandLine& commandLine, 
   if (flatten.WithFileName) flatten.FileName = job.input;  // -H: the path as the plan has it
   if (IsLarge(job.input) && !spool.Path().empty()) {
     slot.spoolFile = spool.Path() + PathSeparator() + std::to_string(index) + ".txt";
-    slot.result = ConvertFile(job.input, slot.spoolFile, flatten, commandLine.encoding, &stop);
+    slot.result = ConvertFile({.InputPath = job.input,
+                               .OutputPath = slot.spoolFile,
+                               .Flatten = flatten,
+                               .Encoding = commandLine.encoding,
+                               .Cancel = &stop});
     if (!slot.result.Ok() && slot.result.status != ConvertStatus::WriteFailed) slot.spoolFile.clear();
   } else {
-    slot.result = ConvertFileToText(job.input, flatten, commandLine.encoding, slot.text);
+    slot.result =
+        ConvertFileToText({.InputPath = job.input, .Flatten = flatten, .Encoding = commandLine.encoding}, slot.text);
   }
   return slot;
 }

@@ -184,22 +184,20 @@ bool OpenInput(InputFile& input, const std::string& path) {
 
 }  // namespace
 
-ConvertResult ConvertFile(const std::string& inputPath, const std::string& outputPath,
-                          const FlattenOptions& options, OutputEncoding encoding,
-                          const std::atomic<bool>* cancel, std::size_t pieceSize, std::uintmax_t inputLimit,
-                          OldResultQueue* oldResults) {
+ConvertResult ConvertFile(const ConvertRequest& request) {
   InputFile input;
-  if (!OpenInput(input, inputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
+  if (!OpenInput(input, request.InputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
 
-  ResultWriter writer(outputPath, encoding,
+  ResultWriter writer(request.OutputPath, request.Encoding,
                       input.IsStandardInput() ? std::nullopt : std::optional<FileIdentity>(input.Identity()));
-  writer.ReleaseOldResultOn(oldResults);
+  writer.ReleaseOldResultOn(request.OldResults);
   // A result that can't be created doesn't stop the parse: a malformed file is
   // reported as such, whatever happens to its result.
   writer.Open();
-  ConvertToCSV walk(options, writer);
+  ConvertToCSV walk(request.Flatten, writer);
   ConvertResult result;
-  if (!FlattenFile(input, walk, options.Attributes, cancel, pieceSize, inputLimit, result)) {
+  if (!FlattenFile(input, walk, request.Flatten.Attributes, request.Cancel, request.PieceSize, request.InputLimit,
+                   result)) {
     writer.Abandon();
     return result;
   }
@@ -211,15 +209,15 @@ ConvertResult ConvertFile(const std::string& inputPath, const std::string& outpu
   return result;
 }
 
-ConvertResult ConvertFileToText(const std::string& inputPath, const FlattenOptions& options,
-                                OutputEncoding encoding, std::string& text, std::size_t pieceSize) {
+ConvertResult ConvertFileToText(const ConvertRequest& request, std::string& text) {
   text.clear();
   InputFile input;
-  if (!OpenInput(input, inputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
-  EncodingStringSink sink(encoding, text);
-  ConvertToCSV walk(options, sink);
+  if (!OpenInput(input, request.InputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
+  EncodingStringSink sink(request.Encoding, text);
+  ConvertToCSV walk(request.Flatten, sink);
   ConvertResult result;
-  if (!FlattenFile(input, walk, options.Attributes, nullptr, pieceSize, kNoInputLimit, result)) {
+  if (!FlattenFile(input, walk, request.Flatten.Attributes, request.Cancel, request.PieceSize, request.InputLimit,
+                   result)) {
     text.clear();
     return result;
   }

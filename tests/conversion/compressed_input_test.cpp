@@ -74,8 +74,11 @@ TEST_P(CompressedInput, ConvertsOrFailsKeepingTheOldResult) {
   WriteFile(input, Fixture(c, xml));
   for (const std::size_t piece : {kPieceSize, std::size_t{5}}) {
     WriteFile(output, "old");
-    const ConvertResult result = ConvertFile(input.string(), output.string(), kBoth, OutputEncoding::Utf8,
-                                             nullptr, piece);
+    const ConvertResult result = ConvertFile({.InputPath = input.string(),
+                                              .OutputPath = output.string(),
+                                              .Flatten = kBoth,
+                                              .Encoding = OutputEncoding::Utf8,
+                                              .PieceSize = piece});
     if (*c.reason == '\0') {
       ASSERT_TRUE(result.Ok()) << result.reason << ", pieces of " << piece;
       EXPECT_EQ(ReadFile(output.string()), Expected(xml)) << "pieces of " << piece;
@@ -121,9 +124,21 @@ TEST_F(CompressedInput, TheInputLimitCountsCompressedBytes) {
   WriteFile(input, gz);
   const std::string output = (folder_ / "doc.txt").string();
   for (const std::size_t piece : {kPieceSize, std::size_t{64}}) {
-    EXPECT_TRUE(ConvertFile(input.string(), output, kBoth, OutputEncoding::Utf8, nullptr, piece, gz.size()).Ok())
+    EXPECT_TRUE(ConvertFile({.InputPath = input.string(),
+                             .OutputPath = output,
+                             .Flatten = kBoth,
+                             .Encoding = OutputEncoding::Utf8,
+                             .PieceSize = piece,
+                             .InputLimit = gz.size()})
+                    .Ok())
         << "pieces of " << piece;
-    EXPECT_EQ(ConvertFile(input.string(), output, kBoth, OutputEncoding::Utf8, nullptr, piece, gz.size() - 1).status,
+    EXPECT_EQ(ConvertFile({.InputPath = input.string(),
+                           .OutputPath = output,
+                           .Flatten = kBoth,
+                           .Encoding = OutputEncoding::Utf8,
+                           .PieceSize = piece,
+                           .InputLimit = gz.size() - 1})
+                  .status,
               ConvertStatus::OverLimit)
         << "pieces of " << piece;
   }

@@ -27,7 +27,8 @@ TEST(ConformanceSuite, WellFormedDocumentsConvertAndOthersAreRefused) {
   std::size_t refused = 0;
   for (const testing::ConformanceCase& c : cases) {
     std::filesystem::remove(output);
-    const ConvertResult result = ConvertFile(c.path, output, options, OutputEncoding::Utf8);
+    const ConvertResult result =
+        ConvertFile({.InputPath = c.path, .OutputPath = output, .Flatten = options, .Encoding = OutputEncoding::Utf8});
     const bool mustAccept = c.wellFormed || !c.exception.empty();
     if (result.Ok()) {
       ++accepted;
@@ -51,9 +52,11 @@ TEST(ConformanceSuite, BothWalkPathsGiveTheSameText) {
   for (const testing::ConformanceCase& c : testing::ConformanceCases()) {
     std::string onThisThread;
     std::string onSecondThread;
-    const ConvertResult whole = ConvertFileToText(c.path, options, OutputEncoding::Utf8, onThisThread);
-    const ConvertResult pieces =
-        ConvertFileToText(c.path, options, OutputEncoding::Utf8, onSecondThread, kSmallPiece);
+    const ConvertResult whole =
+        ConvertFileToText({.InputPath = c.path, .Flatten = options, .Encoding = OutputEncoding::Utf8}, onThisThread);
+    const ConvertResult pieces = ConvertFileToText(
+        {.InputPath = c.path, .Flatten = options, .Encoding = OutputEncoding::Utf8, .PieceSize = kSmallPiece},
+        onSecondThread);
     ASSERT_EQ(whole.Ok(), pieces.Ok()) << c.id << ": " << whole.reason << " / " << pieces.reason;
     EXPECT_TRUE(onThisThread == onSecondThread) << c.id << " (" << c.path << ")";
   }

@@ -53,8 +53,9 @@ ConvertResult Decode(const std::string& text) {
 
 ChildOutcome ConvertInChild(const std::string& input, const std::string& output, const ChildLimits& limits = {},
                             const std::function<void(pid_t)>& whileRunning = {}) {
-  return testing::RunInChild([&] { return Encode(ConvertFile(input, output, kBoth)); }, kDeadline, limits,
-                             whileRunning);
+  return testing::RunInChild(
+      [&] { return Encode(ConvertFile({.InputPath = input, .OutputPath = output, .Flatten = kBoth})); }, kDeadline,
+      limits, whileRunning);
 }
 
 void ExpectFinished(const ChildOutcome& outcome) {
@@ -127,7 +128,8 @@ TEST_P(FuzzFindings, FailCleanlyInAnyPieces) {
   TempTree tree;
   const std::string input = tree.File("finding.xml", document);
   const std::string output = tree.File("finding.txt", "old");
-  const ConvertResult fromFile = ConvertFile(input, output, options, OutputEncoding::Utf8);
+  const ConvertResult fromFile =
+      ConvertFile({.InputPath = input, .OutputPath = output, .Flatten = options, .Encoding = OutputEncoding::Utf8});
   const std::string written = ReadFile(output);
   if (!fromFile.Ok()) {
     EXPECT_EQ(written, "old");
@@ -193,14 +195,15 @@ class FailingOutput : public ::testing::Test {
 
 TEST_F(FailingOutput, ResultFolderThatIsAFile) {
   const std::string plain = tree_.File("plain", "not a folder");
-  const ConvertResult result = ConvertFile(input_, plain + "/data.txt", kBoth);
+  const ConvertResult result = ConvertFile({.InputPath = input_, .OutputPath = plain + "/data.txt", .Flatten = kBoth});
   EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
   EXPECT_EQ(result.reason, "Not a directory");
   EXPECT_EQ(ReadFile(plain), "not a folder");
 }
 
 TEST_F(FailingOutput, MissingResultFolder) {
-  const ConvertResult result = ConvertFile(input_, tree_.Path("nowhere/data.txt"), kBoth);
+  const ConvertResult result =
+      ConvertFile({.InputPath = input_, .OutputPath = tree_.Path("nowhere/data.txt"), .Flatten = kBoth});
   EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
   EXPECT_EQ(result.reason, "No such file or directory");
   EXPECT_FALSE(fs::exists(tree_.Path("nowhere")));
@@ -209,7 +212,7 @@ TEST_F(FailingOutput, MissingResultFolder) {
 TEST_F(FailingOutput, ResultPathThatIsAFolder) {
   const std::string output = tree_.Folder("out/data.txt");
   tree_.File("out/data.txt/inside", "kept");
-  const ConvertResult result = ConvertFile(input_, output, kBoth);
+  const ConvertResult result = ConvertFile({.InputPath = input_, .OutputPath = output, .Flatten = kBoth});
   EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
   EXPECT_FALSE(result.reason.empty());
   EXPECT_TRUE(fs::is_directory(output));
@@ -222,7 +225,7 @@ TEST_F(FailingOutput, ReadOnlyResultFolder) {
   const std::string out = folder_.Out();
   std::ofstream(out + "/data.txt", std::ios::binary) << "old";
   ::chmod(out.c_str(), 0555);
-  const ConvertResult result = ConvertFile(input_, out + "/data.txt", kBoth);
+  const ConvertResult result = ConvertFile({.InputPath = input_, .OutputPath = out + "/data.txt", .Flatten = kBoth});
   ::chmod(out.c_str(), 0755);
   EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
   EXPECT_EQ(result.reason, "Permission denied");
@@ -245,7 +248,7 @@ TEST_F(FailingOutput, DiskFullInTheMiddleOfTheResult) {
   EXPECT_TRUE(ReadFile(output) == old);
   EXPECT_EQ(testing::FolderNames(folder_.Out()), std::vector<std::string>{"data.txt"});
   // With room again the same conversion succeeds.
-  ASSERT_TRUE(ConvertFile(input_, output, kBoth).Ok());
+  ASSERT_TRUE(ConvertFile({.InputPath = input_, .OutputPath = output, .Flatten = kBoth}).Ok());
   EXPECT_EQ(ReadFile(output).substr(0, 14), "r,row,value 0\r");
 }
 
@@ -268,7 +271,7 @@ TEST_F(FailingOutput, KilledInTheMiddleOfALargeFile) {
   ASSERT_LE(left.size(), 1u);
   for (const std::string& name : left) EXPECT_EQ(name.rfind(".large.txt.tessaline-", 0), 0u) << name;
 
-  ASSERT_TRUE(ConvertFile(input, output, kBoth).Ok());
+  ASSERT_TRUE(ConvertFile({.InputPath = input, .OutputPath = output, .Flatten = kBoth}).Ok());
   EXPECT_EQ(fs::file_size(output), (1u << 20) * std::string("r,i,a line of some length to convert\r\n").size());
   EXPECT_EQ(testing::TemporaryFiles(folder_.Out()), left);  // a new run adds none
 }

@@ -34,14 +34,19 @@ TEST_F(ConvertFileTest, WritesTheResultInWindows1252) {
   WriteFile(input, "<library>\n  <book id=\"7\">\n    <title>Caf\xC3\xA9 \xE2\x82\xAC</title>\n    <note/>\n"
                    "  </book>\n  <!--end-->\n</library>\n");
   const std::string output = ResultPath(input.string(), SaveMode::SaveBesideSource, "");
-  const ConvertResult result = ConvertFile(input.string(), output, kBoth);
+  const ConvertResult result = ConvertFile({.InputPath = input.string(), .OutputPath = output, .Flatten = kBoth});
   ASSERT_TRUE(result.Ok()) << result.reason;
   EXPECT_EQ(output, (folder_ / "data.txt").string());
   EXPECT_EQ(ReadFile(output), "library,book,title,Caf\xE9 \x80\r\nlibrary,book,note,\r\nlibrary,#comment,end\r\n");
   std::string text;
-  ASSERT_TRUE(ConvertFileToText(input.string(), kBoth, OutputEncoding::Windows1252, text).Ok());
+  ASSERT_TRUE(
+      ConvertFileToText({.InputPath = input.string(), .Flatten = kBoth, .Encoding = OutputEncoding::Windows1252}, text)
+          .Ok());
   EXPECT_EQ(text, ReadFile(output));
-  ASSERT_TRUE(ConvertFile(input.string(), output, kBoth, OutputEncoding::Utf8).Ok());
+  ASSERT_TRUE(
+      ConvertFile(
+          {.InputPath = input.string(), .OutputPath = output, .Flatten = kBoth, .Encoding = OutputEncoding::Utf8})
+          .Ok());
   EXPECT_EQ(ReadFile(output), "library,book,title,Caf\xC3\xA9 \xE2\x82\xAC\r\nlibrary,book,note,\r\nlibrary,#comment,end\r\n");
   EXPECT_EQ(Names(), (std::vector<std::string>{"data.txt", "data.xml"}));
 }
@@ -65,7 +70,8 @@ TEST_P(BadFile, NoResultAndTheOldOneKept) {
   const fs::path output = folder_ / "in.txt";
   WriteFile(input, c.document);
   WriteFile(output, "old result");
-  const ConvertResult result = ConvertFile(input.string(), output.string(), kBoth);
+  const ConvertResult result =
+      ConvertFile({.InputPath = input.string(), .OutputPath = output.string(), .Flatten = kBoth});
   EXPECT_EQ(result.status, c.status);
   // Our own wording is pinned; the parser's own is only there.
   EXPECT_FALSE(result.reason.empty());
@@ -75,7 +81,7 @@ TEST_P(BadFile, NoResultAndTheOldOneKept) {
   EXPECT_EQ(ReadFile(output), "old result");
   EXPECT_EQ(Names(), (std::vector<std::string>{"in.txt", "in.xml"}));
   fs::remove(output);
-  ConvertFile(input.string(), output.string(), kBoth);
+  ConvertFile({.InputPath = input.string(), .OutputPath = output.string(), .Flatten = kBoth});
   EXPECT_FALSE(fs::exists(output));
 }
 
@@ -131,7 +137,8 @@ TEST_F(ConvertFileTest, WriteErrorOfABigFileFailsIt) {
   // Over the limit, write() fails with EFBIG instead of the process being stopped.
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const ConvertResult result = ConvertFile(input.string(), output.string(), kBoth);
+  const ConvertResult result =
+      ConvertFile({.InputPath = input.string(), .OutputPath = output.string(), .Flatten = kBoth});
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
@@ -148,7 +155,11 @@ TEST_F(ConvertFileTest, CancelledConversionWritesNothing) {
     WriteFile(input, document);
     WriteFile(output, "old");
     const std::atomic<bool> cancel{true};
-    const ConvertResult result = ConvertFile(input.string(), output.string(), kBoth, OutputEncoding::Windows1252, &cancel);
+    const ConvertResult result = ConvertFile({.InputPath = input.string(),
+                                              .OutputPath = output.string(),
+                                              .Flatten = kBoth,
+                                              .Encoding = OutputEncoding::Windows1252,
+                                              .Cancel = &cancel});
     EXPECT_EQ(result.status, ConvertStatus::Cancelled) << document.size() << " bytes";
     EXPECT_EQ(ReadFile(output), "old");
     EXPECT_EQ(Names(), (std::vector<std::string>{"in.txt", "in.xml"}));
@@ -164,8 +175,12 @@ TEST_F(ConvertFileTest, InputLimitStopsALongerFileAndWritesNothing) {
   WriteFile(input, document);
   for (const std::size_t shortBy : {std::size_t{0}, std::size_t{1}, std::size_t{14}}) {
     WriteFile(output, "old");
-    const ConvertResult result = ConvertFile(input.string(), output.string(), kBoth, OutputEncoding::Windows1252,
-                                             nullptr, kPieceSize, document.size() - shortBy);
+    const ConvertResult result = ConvertFile({.InputPath = input.string(),
+                                              .OutputPath = output.string(),
+                                              .Flatten = kBoth,
+                                              .Encoding = OutputEncoding::Windows1252,
+                                              .PieceSize = kPieceSize,
+                                              .InputLimit = document.size() - shortBy});
     if (shortBy == 0) {
       EXPECT_TRUE(result.Ok()) << result.reason;
       EXPECT_EQ(ReadFile(output), "r,a,x\r\n");
@@ -191,13 +206,17 @@ TEST_F(ConvertFileTest, UnreadableInputsFailWithTheReason) {
                {"/dev/zero", "Not a regular file"},
                {folder_ / "missing.xml" / "x.xml", "No such file or directory"}};
   for (const auto& c : cases) {
-    const ConvertResult result = ConvertFile(c.input.string(), output.string(), kBoth);
+    const ConvertResult result =
+        ConvertFile({.InputPath = c.input.string(), .OutputPath = output.string(), .Flatten = kBoth});
     EXPECT_EQ(result.status, ConvertStatus::ParseFailed) << c.input;
     EXPECT_EQ(result.reason, c.reason) << c.input;
     EXPECT_EQ(result.line, 0);
     EXPECT_EQ(result.column, 0);
     std::string text;
-    EXPECT_EQ(ConvertFileToText(c.input.string(), kBoth, OutputEncoding::Utf8, text).reason, c.reason);
+    EXPECT_EQ(
+        ConvertFileToText({.InputPath = c.input.string(), .Flatten = kBoth, .Encoding = OutputEncoding::Utf8}, text)
+            .reason,
+        c.reason);
   }
   EXPECT_FALSE(fs::exists(output));
 }
@@ -207,12 +226,13 @@ TEST_F(ConvertFileTest, UnwritableResultIsAWriteFailure) {
   WriteFile(input, "<r>x</r>");
   WriteFile(folder_ / "plain", "file");
   const std::string output = (folder_ / "plain" / "in.txt").string();
-  const ConvertResult result = ConvertFile(input.string(), output, kBoth);
+  const ConvertResult result = ConvertFile({.InputPath = input.string(), .OutputPath = output, .Flatten = kBoth});
   EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
   EXPECT_EQ(result.reason, "Not a directory");
   // A malformed input is reported as such, whatever happens to its result.
   WriteFile(input, "<r>x</s>");
-  EXPECT_EQ(ConvertFile(input.string(), output, kBoth).status, ConvertStatus::ParseFailed);
+  EXPECT_EQ(ConvertFile({.InputPath = input.string(), .OutputPath = output, .Flatten = kBoth}).status,
+            ConvertStatus::ParseFailed);
 }
 
 // Small, and big enough that the result is handed to the disk while the input is
@@ -225,7 +245,7 @@ TEST_F(ConvertFileTest, ResultReplacingItsOwnInput) {
     std::string xml = "<r>";
     for (int i = 0; i < rows; ++i) xml += "<a>1</a>";
     WriteFile(input, xml + "</r>");
-    const ConvertResult result = ConvertFile(input.string(), output, kBoth);
+    const ConvertResult result = ConvertFile({.InputPath = input.string(), .OutputPath = output, .Flatten = kBoth});
     ASSERT_TRUE(result.Ok()) << result.reason;
     std::string expected;
     for (int i = 0; i < rows; ++i) expected += "r,a,1\r\n";
@@ -252,11 +272,16 @@ TEST_F(ConvertFileTest, LargeFileMatchesTheTextInMemory) {
     ASSERT_TRUE(ConvertBuffer(xml, options, utf8).Ok());
     std::string expected;
     ASSERT_TRUE(Utf8ToWindows1252(utf8, expected));
-    const ConvertResult result = ConvertFile(input.string(), output.string(), options);
+    const ConvertResult result =
+        ConvertFile({.InputPath = input.string(), .OutputPath = output.string(), .Flatten = options});
     ASSERT_TRUE(result.Ok()) << result.reason;
     EXPECT_GT(expected.size(), 1u << 20);
     EXPECT_TRUE(ReadFile(output) == expected);
-    ASSERT_TRUE(ConvertFile(input.string(), output.string(), options, OutputEncoding::Utf8).Ok());
+    ASSERT_TRUE(ConvertFile({.InputPath = input.string(),
+                             .OutputPath = output.string(),
+                             .Flatten = options,
+                             .Encoding = OutputEncoding::Utf8})
+                    .Ok());
     EXPECT_TRUE(ReadFile(output) == utf8);
   }
 }
@@ -284,7 +309,11 @@ TEST_F(ConvertFileTest, LargeFileKeepsEveryElementName) {
   for (const FlattenOptions& options : {kBoth, withAttributes}) {
     std::string utf8;
     ASSERT_TRUE(ConvertBuffer(xml, options, utf8).Ok());
-    ASSERT_TRUE(ConvertFile(input.string(), output.string(), options, OutputEncoding::Utf8).Ok());
+    ASSERT_TRUE(ConvertFile({.InputPath = input.string(),
+                             .OutputPath = output.string(),
+                             .Flatten = options,
+                             .Encoding = OutputEncoding::Utf8})
+                    .Ok());
     EXPECT_TRUE(ReadFile(output) == utf8) << "attributes " << options.Attributes;
   }
 }
@@ -309,7 +338,11 @@ TEST_F(ConvertFileTest, LargeFileKeepsEveryKindOfContent) {
   for (const FlattenOptions& options : {kBoth, FlattenOptions{false, true, "\t"}}) {
     std::string utf8;
     ASSERT_TRUE(ConvertBuffer(xml, options, utf8).Ok());
-    ASSERT_TRUE(ConvertFile(input.string(), output.string(), options, OutputEncoding::Utf8).Ok());
+    ASSERT_TRUE(ConvertFile({.InputPath = input.string(),
+                             .OutputPath = output.string(),
+                             .Flatten = options,
+                             .Encoding = OutputEncoding::Utf8})
+                    .Ok());
     EXPECT_TRUE(ReadFile(output) == utf8);
   }
 }

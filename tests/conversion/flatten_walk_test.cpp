@@ -709,7 +709,8 @@ TEST(WalkDifferential, MatchesTheRecursiveWalkThroughTheBigFilePath) {
     // differently with and without tags, data and quoting.
     for (const int combination : {0, 3, 6, 7, 13, 15}) {
       const FlattenOptions options = Combination(combination, separator, separator);
-      const ConvertResult result = ConvertFile(input, output, options, OutputEncoding::Utf8);
+      const ConvertResult result =
+          ConvertFile({.InputPath = input, .OutputPath = output, .Flatten = options, .Encoding = OutputEncoding::Utf8});
       ASSERT_TRUE(result.Ok()) << result.reason << " " << result.line << ":" << result.column;
       ASSERT_TRUE(testing::ReadFile(output) == Reference(root, options)) << Describe(options);
     }

@@ -134,7 +134,7 @@ TEST(WindowsResultWriter, AnAbandonedResultLeavesNothing) {
 TEST(WindowsConvertFile, AResultThatIsItsOwnInputIsReplaced) {
   TempTree tree;
   const std::string path = tree.File("x.txt", "<r><v>one</v></r>");
-  const ConvertResult result = ConvertFile(path, path, kBoth);
+  const ConvertResult result = ConvertFile({.InputPath = path, .OutputPath = path, .Flatten = kBoth});
   ASSERT_TRUE(result.Ok()) << result.reason;
   EXPECT_EQ(ReadFile(path), "r,v,one\r\n");
   EXPECT_EQ(FolderNames(tree.Path()), Names{"x.txt"});
@@ -144,7 +144,7 @@ TEST(WindowsConvertFile, UnicodeNamesInAndOut) {
   TempTree tree;
   const std::string input = tree.File("na\xC3\xAFve/\xCE\xA9mega.xml", "<r><v>caf\xC3\xA9</v></r>");
   const std::string output = tree.Path("na\xC3\xAFve/\xCE\xA9mega.txt");
-  const ConvertResult result = ConvertFile(input, output, kBoth);
+  const ConvertResult result = ConvertFile({.InputPath = input, .OutputPath = output, .Flatten = kBoth});
   ASSERT_TRUE(result.Ok()) << result.reason;
   EXPECT_EQ(ReadFile(output), "r,v,caf\xE9\r\n");
   EXPECT_EQ(FolderNames(tree.Path("na\xC3\xAFve")), (Names{"\xCE\xA9mega.txt", "\xCE\xA9mega.xml"}));
@@ -159,7 +159,8 @@ TEST(WindowsConvertFile, AnInputIsReadWhileAnotherProgramWritesAndDeletesIt) {
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   std::string text;
-  const ConvertResult result = ConvertFileToText(input, kBoth, OutputEncoding::Windows1252, text);
+  const ConvertResult result =
+      ConvertFileToText({.InputPath = input, .Flatten = kBoth, .Encoding = OutputEncoding::Windows1252}, text);
   ::CloseHandle(writer);
   ASSERT_TRUE(result.Ok()) << result.reason;
   EXPECT_EQ(text, "r,v,1\r\n");
@@ -177,7 +178,8 @@ TEST(WindowsConvertFile, DeclaredCodePageEncodingsDecode) {
   for (const auto& [document, expected] : cases) {
     std::string text;
     const std::string input = tree.File("in.xml", document);
-    const ConvertResult result = ConvertFileToText(input, kBoth, OutputEncoding::Utf8, text);
+    const ConvertResult result =
+        ConvertFileToText({.InputPath = input, .Flatten = kBoth, .Encoding = OutputEncoding::Utf8}, text);
     ASSERT_TRUE(result.Ok()) << document << ": " << result.reason;
     EXPECT_EQ(text, expected) << document;
     // Fed one byte at a time, a double-byte character split between pieces decodes too.

@@ -388,7 +388,11 @@ TEST(CdataLineEnds, FromAFileInPieces) {
   const std::string path = tree.File("windows.xml", "<doc>\r\n<![CDATA[a\r\nb\r\n]]>x\r\ny\r\n</doc>\r\n");
   for (const std::size_t piece : {kPieceSize, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
     std::string text;
-    ASSERT_TRUE(ConvertFileToText(path, {true, true, ","}, OutputEncoding::Utf8, text, piece).Ok());
+    ASSERT_TRUE(
+        ConvertFileToText(
+            {.InputPath = path, .Flatten = {true, true, ","}, .Encoding = OutputEncoding::Utf8, .PieceSize = piece},
+            text)
+            .Ok());
     EXPECT_EQ(text, "doc,#cdata-section,a\nb\n\r\ndoc,x\ny\n\r\n") << "pieces of " << piece << " bytes";
   }
 }
