@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/conversion_options.h"
+#include "conversion/flatten_options.h"
 
 namespace tessaline {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/conversion_options.h"
+#include "conversion/flatten_options.h"
 
 namespace tessaline {
 

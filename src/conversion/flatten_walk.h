@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "conversion/conversion_options.h"
+#include "conversion/flatten_options.h"
 #include "conversion/xml_events.h"
 
 namespace tessaline {
