@@ -23,12 +23,12 @@ enum class ConvertStatus {
 };
 
 struct ConvertResult {
-  ConvertStatus status = ConvertStatus::Converted;
-  std::string reason;  // what went wrong, in one line
-  long line = 0;       // 1-based position of a parse error (0 when the file could not be read)
-  long column = 0;
+  ConvertStatus Status = ConvertStatus::Converted;
+  std::string Reason;  // what went wrong, in one line
+  long Line = 0;       // 1-based position of a parse error (0 when the file could not be read)
+  long Column = 0;
 
-  bool Ok() const { return status == ConvertStatus::Converted; }
+  bool Ok() const { return Status == ConvertStatus::Converted; }
 };
 
 // The input goes to the parser in pieces of this many bytes; a document of more than

@@ -96,9 +96,9 @@ class ConvertToCSV final : public XmlEventHandler {
   // turn, more go to a map; a level is emptied when its element closes, and its
   // strings keep their room for the next element at that depth.
   struct SiblingNames {
-    std::vector<std::pair<std::string, unsigned long>> few;
-    std::size_t used = 0;
-    std::unordered_map<std::string, unsigned long> many;
+    std::vector<std::pair<std::string, unsigned long>> Few;
+    std::size_t Used = 0;
+    std::unordered_map<std::string, unsigned long> Many;
     void Clear();
   };
   bool positions_;

@@ -49,9 +49,9 @@ class TreeShaper final : public ContentHandler {
   // The open elements: depth 1 is the root; the reader refuses deeper nesting. Their
   // names lie one after the other in nameStack_, so that a start costs no allocation.
   struct OpenElement {
-    std::size_t nameStart = 0;
-    std::size_t prefixSize = 0;
-    bool preserve = false;  // xml:space="preserve" is in scope
+    std::size_t NameStart = 0;
+    std::size_t PrefixSize = 0;
+    bool Preserve = false;  // xml:space="preserve" is in scope
   };
   int depth_ = 0;
   std::array<OpenElement, kMaxElementDepth + 1> open_{};

@@ -10,8 +10,8 @@ namespace tessaline {
 
 // A name as written in the file: "prefix:local", or just "local" when prefix is empty.
 struct QualifiedName {
-  std::string_view prefix;
-  std::string_view local;
+  std::string_view Prefix;
+  std::string_view Local;
 };
 
 // A name given as the parser has it (see ContentHandler::StartElement), measured.

@@ -10,9 +10,9 @@
 namespace tessaline {
 
 struct ParseError {
-  std::string reason;
-  long line = 0;    // 1-based
-  long column = 0;  // 1-based
+  std::string Reason;
+  long Line = 0;    // 1-based
+  long Column = 0;  // 1-based
 };
 
 struct ReaderState;

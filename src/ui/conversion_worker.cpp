@@ -53,7 +53,7 @@ bool ConversionJob::Convert(std::uintmax_t limit) {
                           .Cancel = &cancel_,
                           .InputLimit = limit,
                           .OldResults = oldResults_.get()});
-    if (result.status == ConvertStatus::OverLimit) return false;
+    if (result.Status == ConvertStatus::OverLimit) return false;
   } catch (const std::exception& failure) {
     unexpected = failure.what();
   } catch (...) {

@@ -36,18 +36,18 @@ constexpr long kMemoryBoundKb = 128 * 1024;     // a 50 MB text node must not be
 
 // ConvertFile's answer, passed back from the child as status, line, column, reason.
 std::string Encode(const ConvertResult& result) {
-  return std::to_string(static_cast<int>(result.status)) + "\n" + std::to_string(result.line) + "\n" +
-         std::to_string(result.column) + "\n" + result.reason;
+  return std::to_string(static_cast<int>(result.Status)) + "\n" + std::to_string(result.Line) + "\n" +
+         std::to_string(result.Column) + "\n" + result.Reason;
 }
 
 ConvertResult Decode(const std::string& text) {
   ConvertResult result;
   std::istringstream in(text);
   int status = -1;
-  in >> status >> result.line >> result.column;
+  in >> status >> result.Line >> result.Column;
   in.get();
-  std::getline(in, result.reason, '\0');
-  result.status = static_cast<ConvertStatus>(status);
+  std::getline(in, result.Reason, '\0');
+  result.Status = static_cast<ConvertStatus>(status);
   return result;
 }
 
@@ -59,9 +59,9 @@ ChildOutcome ConvertInChild(const std::string& input, const std::string& output,
 }
 
 void ExpectFinished(const ChildOutcome& outcome) {
-  EXPECT_FALSE(outcome.timedOut) << "the conversion did not end";
-  EXPECT_EQ(outcome.signal, 0) << "the conversion died: " << outcome.err;
-  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_FALSE(outcome.TimedOut) << "the conversion did not end";
+  EXPECT_EQ(outcome.Signal, 0) << "the conversion died: " << outcome.Err;
+  EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
 }
 
 class HostileInput : public ::testing::TestWithParam<HostileCase> {};
@@ -70,53 +70,53 @@ TEST_P(HostileInput, EndsInTheExpectedOutcomeAndLosesNothing) {
   const HostileCase& c = GetParam();
   TempTree tree;
   HostileFolder folder(tree);
-  const std::string input = c.make(folder);
+  const std::string input = c.Make(folder);
   const std::string output = ResultPath(input, SaveMode::SaveToFolder, folder.Out());
   const std::string old = "old result\r\nkept byte for byte\r\n";
-  if (c.expect == Expect::Refused) std::ofstream(output, std::ios::binary) << old;
+  if (c.Expect == Expect::Refused) std::ofstream(output, std::ios::binary) << old;
 
   const ChildOutcome outcome = ConvertInChild(input, output);
   ExpectFinished(outcome);
-  EXPECT_EQ(outcome.err, "") << "the library printed on its own";
-  const ConvertResult result = Decode(outcome.out);
-  if (c.expect == Expect::Converted) {
-    ASSERT_EQ(result.status, ConvertStatus::Converted) << result.reason;
-    EXPECT_EQ(c.check(output), "");
+  EXPECT_EQ(outcome.Err, "") << "the library printed on its own";
+  const ConvertResult result = Decode(outcome.Out);
+  if (c.Expect == Expect::Converted) {
+    ASSERT_EQ(result.Status, ConvertStatus::Converted) << result.Reason;
+    EXPECT_EQ(c.Check(output), "");
   } else {
-    EXPECT_EQ(result.status, ConvertStatus::ParseFailed);
-    EXPECT_FALSE(result.reason.empty());
-    EXPECT_EQ(result.reason.substr(0, c.reason.size()), c.reason) << result.reason;
+    EXPECT_EQ(result.Status, ConvertStatus::ParseFailed);
+    EXPECT_FALSE(result.Reason.empty());
+    EXPECT_EQ(result.Reason.substr(0, c.Reason.size()), c.Reason) << result.Reason;
     EXPECT_EQ(ReadFile(output), old);
   }
   for (const char* marker : {testing::kSecretMarker, testing::kDtdMarker}) {
-    EXPECT_EQ(result.reason.find(marker), std::string::npos) << result.reason;
-    EXPECT_EQ(outcome.err.find(marker), std::string::npos);
+    EXPECT_EQ(result.Reason.find(marker), std::string::npos) << result.Reason;
+    EXPECT_EQ(outcome.Err.find(marker), std::string::npos);
     EXPECT_EQ(ReadFile(output).find(marker), std::string::npos);
   }
   EXPECT_EQ(testing::FolderNames(folder.Out()), std::vector<std::string>{fs::path(output).filename().string()});
   if (!testing::kSanitizedBuild) {
-    EXPECT_LT(outcome.maxRssKb, kMemoryBoundKb) << "peak memory of the conversion";
+    EXPECT_LT(outcome.MaxRssKb, kMemoryBoundKb) << "peak memory of the conversion";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, HostileInput, ::testing::ValuesIn(testing::HostileCases()),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.Name; });
 
 // Inputs the fuzzer stopped at, in its format: a flags byte, a piece-size byte, a
 // separator length byte, the separator, then the document. Whatever pieces the
 // document arrives in, a failure leaves no text and says why, and a success gives the
 // same text as a file converted whole.
 struct FuzzFinding {
-  const char* file;
-  bool samePerPiece;  // outcome and text agree for every piece size
+  const char* File;
+  bool SamePerPiece;  // outcome and text agree for every piece size
 };
 
-void PrintTo(const FuzzFinding& finding, std::ostream* out) { *out << finding.file; }
+void PrintTo(const FuzzFinding& finding, std::ostream* out) { *out << finding.File; }
 
 class FuzzFindings : public ::testing::TestWithParam<FuzzFinding> {};
 
 TEST_P(FuzzFindings, FailCleanlyInAnyPieces) {
-  const std::string bytes = ReadFile(std::string(TESSALINE_FIXTURES) + "/hostile/fuzz/" + GetParam().file);
+  const std::string bytes = ReadFile(std::string(TESSALINE_FIXTURES) + "/hostile/fuzz/" + GetParam().File);
   ASSERT_GE(bytes.size(), 3u);
   FlattenOptions options;
   options.KeepTags = (bytes[0] & 1) != 0;
@@ -139,10 +139,10 @@ TEST_P(FuzzFindings, FailCleanlyInAnyPieces) {
     const ConvertResult result = ConvertBuffer(document, options, text, piece);
     if (!result.Ok()) {
       EXPECT_TRUE(text.empty()) << piece;
-      EXPECT_FALSE(result.reason.empty()) << piece;
+      EXPECT_FALSE(result.Reason.empty()) << piece;
     }
-    if (GetParam().samePerPiece) {
-      EXPECT_EQ(result.status, fromFile.status) << piece << ": " << result.reason;
+    if (GetParam().SamePerPiece) {
+      EXPECT_EQ(result.Status, fromFile.Status) << piece << ": " << result.Reason;
       if (result.Ok() && fromFile.Ok()) {
         EXPECT_EQ(text, written) << piece;
       }
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Through ICU ("windows1252") a whole document can lose its end.
                       FuzzFinding{"icu_encoding_end_lost_when_whole.bin", false}),
     [](const ::testing::TestParamInfo<FuzzFinding>& info) {
-      std::string name = info.param.file;
+      std::string name = info.param.File;
       name = name.substr(0, name.find('.'));
       std::string camel;
       bool upper = true;
@@ -196,16 +196,16 @@ class FailingOutput : public ::testing::Test {
 TEST_F(FailingOutput, ResultFolderThatIsAFile) {
   const std::string plain = tree_.File("plain", "not a folder");
   const ConvertResult result = ConvertFile({.InputPath = input_, .OutputPath = plain + "/data.txt", .Flatten = kBoth});
-  EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
-  EXPECT_EQ(result.reason, "Not a directory");
+  EXPECT_EQ(result.Status, ConvertStatus::WriteFailed);
+  EXPECT_EQ(result.Reason, "Not a directory");
   EXPECT_EQ(ReadFile(plain), "not a folder");
 }
 
 TEST_F(FailingOutput, MissingResultFolder) {
   const ConvertResult result =
       ConvertFile({.InputPath = input_, .OutputPath = tree_.Path("nowhere/data.txt"), .Flatten = kBoth});
-  EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
-  EXPECT_EQ(result.reason, "No such file or directory");
+  EXPECT_EQ(result.Status, ConvertStatus::WriteFailed);
+  EXPECT_EQ(result.Reason, "No such file or directory");
   EXPECT_FALSE(fs::exists(tree_.Path("nowhere")));
 }
 
@@ -213,8 +213,8 @@ TEST_F(FailingOutput, ResultPathThatIsAFolder) {
   const std::string output = tree_.Folder("out/data.txt");
   tree_.File("out/data.txt/inside", "kept");
   const ConvertResult result = ConvertFile({.InputPath = input_, .OutputPath = output, .Flatten = kBoth});
-  EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
-  EXPECT_FALSE(result.reason.empty());
+  EXPECT_EQ(result.Status, ConvertStatus::WriteFailed);
+  EXPECT_FALSE(result.Reason.empty());
   EXPECT_TRUE(fs::is_directory(output));
   EXPECT_EQ(ReadFile(output + "/inside"), "kept");
   EXPECT_EQ(testing::FolderNames(folder_.Out()), std::vector<std::string>{"data.txt"});
@@ -227,8 +227,8 @@ TEST_F(FailingOutput, ReadOnlyResultFolder) {
   ::chmod(out.c_str(), 0555);
   const ConvertResult result = ConvertFile({.InputPath = input_, .OutputPath = out + "/data.txt", .Flatten = kBoth});
   ::chmod(out.c_str(), 0755);
-  EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
-  EXPECT_EQ(result.reason, "Permission denied");
+  EXPECT_EQ(result.Status, ConvertStatus::WriteFailed);
+  EXPECT_EQ(result.Reason, "Permission denied");
   EXPECT_EQ(ReadFile(out + "/data.txt"), "old");
 }
 
@@ -239,12 +239,12 @@ TEST_F(FailingOutput, DiskFullInTheMiddleOfTheResult) {
   const std::string old(100000, 'o');  // larger than the limit: only the new file is cut
   std::ofstream(output, std::ios::binary) << old;
   ChildLimits limits;
-  limits.fileSizeBytes = 64 * 1024;
+  limits.FileSizeBytes = 64 * 1024;
   const ChildOutcome outcome = ConvertInChild(input_, output, limits);
   ExpectFinished(outcome);
-  const ConvertResult result = Decode(outcome.out);
-  EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
-  EXPECT_EQ(result.reason.find("File too large"), 0u) << result.reason;
+  const ConvertResult result = Decode(outcome.Out);
+  EXPECT_EQ(result.Status, ConvertStatus::WriteFailed);
+  EXPECT_EQ(result.Reason.find("File too large"), 0u) << result.Reason;
   EXPECT_TRUE(ReadFile(output) == old);
   EXPECT_EQ(testing::FolderNames(folder_.Out()), std::vector<std::string>{"data.txt"});
   // With room again the same conversion succeeds.
@@ -265,7 +265,7 @@ TEST_F(FailingOutput, KilledInTheMiddleOfALargeFile) {
     if (!killed && testing::OpenFileBytes(pid, folder_.Out()) > (1 << 20)) killed = ::kill(pid, SIGKILL) == 0;
   });
   ASSERT_TRUE(killed) << "the result never grew";
-  EXPECT_EQ(outcome.signal, SIGKILL);
+  EXPECT_EQ(outcome.Signal, SIGKILL);
   EXPECT_EQ(ReadFile(output), "old");
   const std::vector<std::string> left = testing::TemporaryFiles(folder_.Out());
   ASSERT_LE(left.size(), 1u);

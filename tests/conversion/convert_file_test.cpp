@@ -35,7 +35,7 @@ TEST_F(ConvertFileTest, WritesTheResultInWindows1252) {
                    "  </book>\n  <!--end-->\n</library>\n");
   const std::string output = ResultPath(input.string(), SaveMode::SaveBesideSource, "");
   const ConvertResult result = ConvertFile({.InputPath = input.string(), .OutputPath = output, .Flatten = kBoth});
-  ASSERT_TRUE(result.Ok()) << result.reason;
+  ASSERT_TRUE(result.Ok()) << result.Reason;
   EXPECT_EQ(output, (folder_ / "data.txt").string());
   EXPECT_EQ(ReadFile(output), "library,book,title,Caf\xE9 \x80\r\nlibrary,book,note,\r\nlibrary,#comment,end\r\n");
   std::string text;
@@ -52,15 +52,15 @@ TEST_F(ConvertFileTest, WritesTheResultInWindows1252) {
 }
 
 struct BadFileCase {
-  const char* label;
-  std::string document;
-  ConvertStatus status;
-  std::string reason;  // the start of it
-  long line;
-  long column;
+  const char* Label;
+  std::string Document;
+  ConvertStatus Status;
+  std::string Reason;  // the start of it
+  long Line;
+  long Column;
 };
 
-void PrintTo(const BadFileCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const BadFileCase& c, std::ostream* out) { *out << c.Label; }
 
 class BadFile : public ConvertFileTest, public ::testing::WithParamInterface<BadFileCase> {};
 
@@ -68,16 +68,16 @@ TEST_P(BadFile, NoResultAndTheOldOneKept) {
   const BadFileCase& c = GetParam();
   const fs::path input = folder_ / "in.xml";
   const fs::path output = folder_ / "in.txt";
-  WriteFile(input, c.document);
+  WriteFile(input, c.Document);
   WriteFile(output, "old result");
   const ConvertResult result =
       ConvertFile({.InputPath = input.string(), .OutputPath = output.string(), .Flatten = kBoth});
-  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(result.Status, c.Status);
   // Our own wording is pinned; the parser's own is only there.
-  EXPECT_FALSE(result.reason.empty());
-  EXPECT_EQ(result.reason.substr(0, c.reason.size()), c.reason) << result.reason;
-  EXPECT_EQ(result.line, c.line);
-  EXPECT_EQ(result.column, c.column);
+  EXPECT_FALSE(result.Reason.empty());
+  EXPECT_EQ(result.Reason.substr(0, c.Reason.size()), c.Reason) << result.Reason;
+  EXPECT_EQ(result.Line, c.Line);
+  EXPECT_EQ(result.Column, c.Column);
   EXPECT_EQ(ReadFile(output), "old result");
   EXPECT_EQ(Names(), (std::vector<std::string>{"in.txt", "in.xml"}));
   fs::remove(output);
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"UndeclaredPrefix", "<r><p:a/></r>", ConvertStatus::ParseFailed, "", 1, 8},
         BadFileCase{"Unencodable", "<r>\n<a>x</a>\n<b>\xE4\xB8\xAD</b>\n</r>", ConvertStatus::WriteFailed,
                     "line 2 of the result holds the character U+4E2D", 0, 0}),
-    [](const ::testing::TestParamInfo<BadFileCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<BadFileCase>& info) { return info.param.Label; });
 
 // Files of more than one piece are walked and written on a second thread; a failure
 // found there, or late in the parse, must fail the file just the same.
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"Unencodable", Padded("<b>\xE4\xB8\xAD</b>\n</r>"), ConvertStatus::WriteFailed,
                     "line " + std::to_string(kPaddingLines + 1) + " of the result holds the character U+4E2D",
                     0, 0}),
-    [](const ::testing::TestParamInfo<BadFileCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<BadFileCase>& info) { return info.param.Label; });
 
 // A result that outgrows the file size limit: the write fails on the walk's thread.
 TEST_F(ConvertFileTest, WriteErrorOfABigFileFailsIt) {
@@ -141,8 +141,8 @@ TEST_F(ConvertFileTest, WriteErrorOfABigFileFailsIt) {
       ConvertFile({.InputPath = input.string(), .OutputPath = output.string(), .Flatten = kBoth});
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
-  EXPECT_EQ(result.reason, std::strerror(EFBIG));
+  EXPECT_EQ(result.Status, ConvertStatus::WriteFailed);
+  EXPECT_EQ(result.Reason, std::strerror(EFBIG));
   EXPECT_EQ(ReadFile(output), "old result");
   EXPECT_EQ(Names(), (std::vector<std::string>{"in.txt", "in.xml"}));
 }
@@ -160,7 +160,7 @@ TEST_F(ConvertFileTest, CancelledConversionWritesNothing) {
                                               .Flatten = kBoth,
                                               .Encoding = OutputEncoding::Windows1252,
                                               .Cancel = &cancel});
-    EXPECT_EQ(result.status, ConvertStatus::Cancelled) << document.size() << " bytes";
+    EXPECT_EQ(result.Status, ConvertStatus::Cancelled) << document.size() << " bytes";
     EXPECT_EQ(ReadFile(output), "old");
     EXPECT_EQ(Names(), (std::vector<std::string>{"in.txt", "in.xml"}));
   }
@@ -182,10 +182,10 @@ TEST_F(ConvertFileTest, InputLimitStopsALongerFileAndWritesNothing) {
                                               .PieceSize = kPieceSize,
                                               .InputLimit = document.size() - shortBy});
     if (shortBy == 0) {
-      EXPECT_TRUE(result.Ok()) << result.reason;
+      EXPECT_TRUE(result.Ok()) << result.Reason;
       EXPECT_EQ(ReadFile(output), "r,a,x\r\n");
     } else {
-      EXPECT_EQ(result.status, ConvertStatus::OverLimit) << shortBy;
+      EXPECT_EQ(result.Status, ConvertStatus::OverLimit) << shortBy;
       EXPECT_EQ(ReadFile(output), "old");
     }
     EXPECT_EQ(Names(), (std::vector<std::string>{"in.txt", "in.xml"}));
@@ -198,8 +198,8 @@ TEST_F(ConvertFileTest, UnreadableInputsFailWithTheReason) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   fs::create_directories(folder_ / "folder.xml");
   const struct {
-    fs::path input;
-    const char* reason;
+    fs::path Input;
+    const char* Reason;
   } cases[] = {{folder_ / "missing.xml", "No such file or directory"},
                {folder_ / "folder.xml", "Is a directory"},
                {fifo, "Not a regular file"},  // must not wait for a writer
@@ -207,16 +207,16 @@ TEST_F(ConvertFileTest, UnreadableInputsFailWithTheReason) {
                {folder_ / "missing.xml" / "x.xml", "No such file or directory"}};
   for (const auto& c : cases) {
     const ConvertResult result =
-        ConvertFile({.InputPath = c.input.string(), .OutputPath = output.string(), .Flatten = kBoth});
-    EXPECT_EQ(result.status, ConvertStatus::ParseFailed) << c.input;
-    EXPECT_EQ(result.reason, c.reason) << c.input;
-    EXPECT_EQ(result.line, 0);
-    EXPECT_EQ(result.column, 0);
+        ConvertFile({.InputPath = c.Input.string(), .OutputPath = output.string(), .Flatten = kBoth});
+    EXPECT_EQ(result.Status, ConvertStatus::ParseFailed) << c.Input;
+    EXPECT_EQ(result.Reason, c.Reason) << c.Input;
+    EXPECT_EQ(result.Line, 0);
+    EXPECT_EQ(result.Column, 0);
     std::string text;
     EXPECT_EQ(
-        ConvertFileToText({.InputPath = c.input.string(), .Flatten = kBoth, .Encoding = OutputEncoding::Utf8}, text)
-            .reason,
-        c.reason);
+        ConvertFileToText({.InputPath = c.Input.string(), .Flatten = kBoth, .Encoding = OutputEncoding::Utf8}, text)
+            .Reason,
+        c.Reason);
   }
   EXPECT_FALSE(fs::exists(output));
 }
@@ -227,11 +227,11 @@ TEST_F(ConvertFileTest, UnwritableResultIsAWriteFailure) {
   WriteFile(folder_ / "plain", "file");
   const std::string output = (folder_ / "plain" / "in.txt").string();
   const ConvertResult result = ConvertFile({.InputPath = input.string(), .OutputPath = output, .Flatten = kBoth});
-  EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
-  EXPECT_EQ(result.reason, "Not a directory");
+  EXPECT_EQ(result.Status, ConvertStatus::WriteFailed);
+  EXPECT_EQ(result.Reason, "Not a directory");
   // A malformed input is reported as such, whatever happens to its result.
   WriteFile(input, "<r>x</s>");
-  EXPECT_EQ(ConvertFile({.InputPath = input.string(), .OutputPath = output, .Flatten = kBoth}).status,
+  EXPECT_EQ(ConvertFile({.InputPath = input.string(), .OutputPath = output, .Flatten = kBoth}).Status,
             ConvertStatus::ParseFailed);
 }
 
@@ -246,7 +246,7 @@ TEST_F(ConvertFileTest, ResultReplacingItsOwnInput) {
     for (int i = 0; i < rows; ++i) xml += "<a>1</a>";
     WriteFile(input, xml + "</r>");
     const ConvertResult result = ConvertFile({.InputPath = input.string(), .OutputPath = output, .Flatten = kBoth});
-    ASSERT_TRUE(result.Ok()) << result.reason;
+    ASSERT_TRUE(result.Ok()) << result.Reason;
     std::string expected;
     for (int i = 0; i < rows; ++i) expected += "r,a,1\r\n";
     EXPECT_TRUE(ReadFile(input) == expected) << rows;
@@ -274,7 +274,7 @@ TEST_F(ConvertFileTest, LargeFileMatchesTheTextInMemory) {
     ASSERT_TRUE(Utf8ToWindows1252(utf8, expected));
     const ConvertResult result =
         ConvertFile({.InputPath = input.string(), .OutputPath = output.string(), .Flatten = options});
-    ASSERT_TRUE(result.Ok()) << result.reason;
+    ASSERT_TRUE(result.Ok()) << result.Reason;
     EXPECT_GT(expected.size(), 1u << 20);
     EXPECT_TRUE(ReadFile(output) == expected);
     ASSERT_TRUE(ConvertFile({.InputPath = input.string(),

@@ -45,7 +45,7 @@ std::string Expected(const std::string& input, bool keepTags, bool keepData,
                                                   .Flatten = FlattenOptions{keepTags, keepData, separator},
                                                   .Encoding = OutputEncoding::Windows1252},
                                                  text);
-  EXPECT_TRUE(result.Ok()) << input << ": " << result.reason;
+  EXPECT_TRUE(result.Ok()) << input << ": " << result.Reason;
   return text;
 }
 
@@ -99,11 +99,11 @@ class ConversionRunTest : public UiTest {
     std::string text;
     const ConvertResult result = ConvertFileToText(
         {.InputPath = input, .Flatten = FlattenOptions{}, .Encoding = OutputEncoding::Windows1252}, text);
-    EXPECT_EQ(result.status, ConvertStatus::ParseFailed);
+    EXPECT_EQ(result.Status, ConvertStatus::ParseFailed);
     return QString("Error reading %1\r\nerror:%2\r\nLine:%3\r\nposition:%4")
-        .arg(QString::fromStdString(input), QString::fromStdString(result.reason))
-        .arg(result.line)
-        .arg(result.column);
+        .arg(QString::fromStdString(input), QString::fromStdString(result.Reason))
+        .arg(result.Line)
+        .arg(result.Column);
   }
 
   TempTree tree;
