@@ -264,8 +264,13 @@ struct ReaderState {
       Undecodable = true;
       return;
     }
-    std::string reason = RewordedMessage(*e, {Ctxt, Finishing, Terminating, Depth, RootSeen, SawNonBlankInput,
-                                              Depth > 0 ? JoinName(Names[Depth]) : std::string()});
+    std::string reason = RewordedMessage(*e, {.Parser = Ctxt,
+                                              .Finishing = Finishing,
+                                              .Terminating = Terminating,
+                                              .Depth = Depth,
+                                              .RootSeen = RootSeen,
+                                              .SawNonBlankInput = SawNonBlankInput,
+                                              .OpenElement = Depth > 0 ? JoinName(Names[Depth]) : std::string()});
     // Where the input ends the parser may have moved past the place to name.
     if (!undeclared && kind == libxml::ErrorKind::DocumentEnd && Finishing && Terminating && UnreadBeforeEnd < 2 &&
         libxml::kEndCheckReadsLastByte && (Depth > 0 || !RootSeen)) {
