@@ -8,7 +8,7 @@
 namespace tessaline {
 
 struct StdoutOutcome {
-  int failures = 0;  // inputs that failed, each reported on its own line
+  int Failures = 0;  // inputs that failed, each reported on its own line
 };
 
 // Workers convert ahead of the writer by at most a few files, so memory holds only

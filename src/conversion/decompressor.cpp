@@ -7,10 +7,10 @@ namespace tessaline {
 namespace {
 
 struct Format {
-  Compression compression;
-  const char* name;
-  std::string_view magic;
-  const char* suffix;
+  tessaline::Compression Compression;
+  const char* Name;
+  std::string_view Magic;
+  const char* Suffix;
 };
 
 using namespace std::string_view_literals;
@@ -34,26 +34,26 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
 
 Compression DetectCompression(std::string_view head) {
   for (const Format& format : kFormats) {
-    if (!head.starts_with(format.magic)) continue;
+    if (!head.starts_with(format.Magic)) continue;
     // bzip2 names its block size after "BZh": one digit, 1 to 9.
-    if (format.compression == Compression::Bzip2 &&
+    if (format.Compression == Compression::Bzip2 &&
         (head.size() < 4 || head[3] < '1' || head[3] > '9'))
       continue;
-    return format.compression;
+    return format.Compression;
   }
   return Compression::None;
 }
 
 const char* CompressionName(Compression compression) {
   for (const Format& format : kFormats) {
-    if (format.compression == compression) return format.name;
+    if (format.Compression == compression) return format.Name;
   }
   return "none";
 }
 
 std::size_t CompressionSuffixLength(std::string_view name) {
   for (const Format& format : kFormats) {
-    const std::string_view suffix = format.suffix;
+    const std::string_view suffix = format.Suffix;
     if (name.size() > suffix.size() && EndsWithIgnoringCase(name, suffix)) return suffix.size();
   }
   return 0;

@@ -71,10 +71,10 @@ Position UndecodablePosition(xmlParserCtxtPtr ctxt) {
   // Lines end in LF; a column counts characters (UTF-8 lead bytes).
   for (const char c : decoded.substr(0, markupEnd + 1)) {
     if (c == '\n') {
-      ++at.line;
-      at.column = 1;
+      ++at.Line;
+      at.Column = 1;
     } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-      ++at.column;
+      ++at.Column;
     }
   }
 #endif
@@ -467,8 +467,8 @@ Position NeverAllowedCharacterPosition([[maybe_unused]] const xmlError& error, P
                                   static_cast<std::size_t>(character - input->base));
     const std::size_t lineStart = before.rfind('\n');
     if (lineStart == std::string_view::npos) return placed;
-    placed.line -= static_cast<long>(std::count(character, input->cur, '\n'));
-    placed.column = 1 + columns(before.substr(lineStart + 1));
+    placed.Line -= static_cast<long>(std::count(character, input->cur, '\n'));
+    placed.Column = 1 + columns(before.substr(lineStart + 1));
     return placed;
   }
   constexpr std::string_view kOpen = "<![CDATA[";
@@ -480,13 +480,13 @@ Position NeverAllowedCharacterPosition([[maybe_unused]] const xmlError& error, P
   if (text.find("]]>") != std::string_view::npos) return placed;
   const std::size_t lastLineEnd = text.rfind('\n');
   if (lastLineEnd == std::string_view::npos) {
-    placed.column -= columns(text);
+    placed.Column -= columns(text);
     return placed;
   }
-  placed.line -= static_cast<long>(std::count(text.begin(), text.end(), '\n'));
+  placed.Line -= static_cast<long>(std::count(text.begin(), text.end(), '\n'));
   const std::string_view start = before.substr(0, open + kOpen.size());
   const std::size_t lineStart = start.rfind('\n');
-  placed.column = 1 + columns(lineStart == std::string_view::npos ? start : start.substr(lineStart + 1));
+  placed.Column = 1 + columns(lineStart == std::string_view::npos ? start : start.substr(lineStart + 1));
 #endif
   return placed;
 }

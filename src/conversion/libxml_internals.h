@@ -168,8 +168,8 @@ inline bool InDocumentType(xmlParserCtxtPtr ctxt) {
 }
 
 struct Position {
-  long line = 0;
-  long column = 0;
+  long Line = 0;
+  long Column = 0;
 };
 
 // Where the context reads now in the document itself (its outermost input's line and
@@ -318,7 +318,7 @@ enum class ErrorKind {
 // input ends.
 inline Position UnfinishedCdataPosition(Position beforeSection) {
 #if TESSALINE_LIBXML_END_CHECKS
-  beforeSection.column += 9;
+  beforeSection.Column += 9;
 #endif
   return beforeSection;
 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "conversion/conversion_options.h"
+#include "conversion/flatten_options.h"
 #include "platform/path_helpers.h"
 
 namespace tessaline {

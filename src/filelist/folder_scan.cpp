@@ -152,11 +152,11 @@ FileListing RetainedFiles(const std::string& folder, const std::string& pattern)
   DirectoryListing listing = ListDirectory(folder);
   if (listing.status == ListingStatus::NotFound) return result;
   if (listing.status != ListingStatus::Ok) {
-    result.ok = false;
-    result.description = listing.description;
+    result.Ok = false;
+    result.Description = listing.description;
     return result;
   }
-  result.names = MatchingFiles(folder, listing.entries, pattern);
+  result.Names = MatchingFiles(folder, listing.entries, pattern);
   return result;
 }
 
@@ -203,7 +203,7 @@ FileListing ListFilesWithStatus(const std::string& folder, const std::string& pa
 }
 
 FileNameArray ListFiles(const std::string& folder, const std::string& pattern) {
-  return ListFilesWithStatus(folder, pattern).names;
+  return ListFilesWithStatus(folder, pattern).Names;
 }
 
 bool IsExistingFile(const std::string& path) { return IsRegularFile(path); }
@@ -235,20 +235,20 @@ void ScanFolderTree(const std::string& folder, const std::string& pattern,
     FileListing listing;
     const auto cached = listings.find(entry);
     if (cached != listings.end()) {
-      listing.names = MatchingFiles(entry, cached->second.entries, pattern);
+      listing.Names = MatchingFiles(entry, cached->second.entries, pattern);
       listings.erase(cached);
     } else {
       listing = RetainedFiles(entry, pattern);
     }
-    if (!listing.ok) {
-      if (reportListing) reportListing(kStepListFolderFiles, listing.description);
-      if (reportUnlisted) reportUnlisted(entry, listing.description);
+    if (!listing.Ok) {
+      if (reportListing) reportListing(kStepListFolderFiles, listing.Description);
+      if (reportUnlisted) reportUnlisted(entry, listing.Description);
       continue;
     }
     // A name holds no separator, so the folder's part is tidied once for all its files.
     const std::string tidyFolder = CollapseBackslashes(entry, kNativeStyle);
-    for (int i = 1; i <= listing.names.UpperBound(); ++i) {
-      const std::string& name = listing.names[i];
+    for (int i = 1; i <= listing.Names.UpperBound(); ++i) {
+      const std::string& name = listing.Names[i];
       if (name.front() == '~') continue;
       // The listing has found this name to be an existing file. On Linux only a
       // dot-file can be hidden, so only those need their attributes read.

@@ -59,9 +59,9 @@ FileNameArray ListFiles(const std::string& folder, const std::string& pattern);
 // ListFiles with its failure: a folder that can't be listed (other than one that
 // no longer exists) gives no names and a description.
 struct FileListing {
-  FileNameArray names;
-  bool ok = true;
-  std::string description;
+  FileNameArray Names;
+  bool Ok = true;
+  std::string Description;
 };
 FileListing ListFilesWithStatus(const std::string& folder, const std::string& pattern);
 

@@ -20,9 +20,9 @@ inline constexpr std::size_t kMaxScrambleLength = 32767;
 
 // A scrambled or unscrambled text, or the overflow failure of a text that is too long.
 struct ScrambleResult {
-  bool ok = true;
-  std::string text;
-  std::string description;
+  bool Ok = true;
+  std::string Text;
+  std::string Description;
 };
 
 // Scrambling works on 8-bit codes: the bytes of the UTF-8 text, so every character
@@ -59,9 +59,9 @@ ScrambleResult RecordedSampleListValue(const std::string& programFolder,
 // list gives no pieces or pieces that name no file; a value too long to unscramble
 // gives the overflow failure.
 struct SamplePaths {
-  bool ok = true;
-  std::vector<std::string> paths;
-  std::string description;
+  bool Ok = true;
+  std::vector<std::string> Paths;
+  std::string Description;
 };
 SamplePaths StoredSamplePaths(std::string_view stored, const PumpMessages& pump = {});
 

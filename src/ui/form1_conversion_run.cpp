@@ -86,9 +86,9 @@ class QuitWatch final : public QObject {
 QString ErrorReadingText(const QString& path, const ConvertResult& result) {
   const QString crlf = QStringLiteral("\r\n");
   return QStringLiteral("Error reading ") + path + crlf + QStringLiteral("error:") +
-         QString::fromStdString(result.reason) + crlf + QStringLiteral("Line:") +
-         QString::number(result.line) + crlf + QStringLiteral("position:") +
-         QString::number(result.column);
+         QString::fromStdString(result.Reason) + crlf + QStringLiteral("Line:") +
+         QString::number(result.Line) + crlf + QStringLiteral("position:") +
+         QString::number(result.Column);
 }
 
 // Waits for the job while the message loop runs. False when the loop was ended from
@@ -311,12 +311,12 @@ void ConversionRun::ReportResult(const ConversionJob& job, const QString& f) {
   const ConvertResult& result = job.Result();
   if (!job.Unexpected().empty()) {
     trap_.Report(158, QString::fromStdString(job.Unexpected()));
-  } else if (result.status == ConvertStatus::ParseFailed) {
+  } else if (result.Status == ConvertStatus::ParseFailed) {
     trap_.Step(154, [&] { PlainBox(ErrorReadingText(f, result)); });
-  } else if (result.status == ConvertStatus::WriteFailed) {
+  } else if (result.Status == ConvertStatus::WriteFailed) {
     QString text = QStringLiteral("Cannot write ") + ShownPath(job.OutputPath()) + QStringLiteral(": ") +
-                   QString::fromStdString(result.reason);
-    if (options_.Encoding != OutputEncoding::Utf8 && IsUnrepresentableCharacter(result.reason)) {
+                   QString::fromStdString(result.Reason);
+    if (options_.Encoding != OutputEncoding::Utf8 && IsUnrepresentableCharacter(result.Reason)) {
       text += QLatin1String(kUtf8Hint);
     }
     trap_.Report(160, text);

@@ -40,8 +40,8 @@ void Form1::LoadSampleFiles(FileListView* list) {
   const QString stored = settings_.ReadSetting(QStringLiteral("Snapshot"), QStringLiteral("False"));
   MessagePump pump(this);
   const SamplePaths samples = StoredSamplePaths(stored.toStdString(), std::ref(pump));
-  if (!samples.ok) Fail(QString::fromStdString(samples.description));
-  for (const std::string& path : samples.paths) {
+  if (!samples.Ok) Fail(QString::fromStdString(samples.Description));
+  for (const std::string& path : samples.Paths) {
     const QString row = ShownPath(path);
     if (FileExists(path) && !list->ContainsPath(row)) list->AddPath(row);
   }

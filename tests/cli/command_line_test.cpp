@@ -8,25 +8,25 @@ namespace {
 const std::string kExample(kLibraryExample);
 
 struct OptionCase {
-  std::string name;
-  std::vector<std::string> options;
-  std::string expected;
+  std::string Name;
+  std::vector<std::string> Options;
+  std::string Expected;
 };
 
-void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.Name; }
 
 class OptionOutput : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(OptionOutput, ShapesTheResult) {
   TempFolder temp;
   WriteFile(temp / "example.xml", kExample);
-  std::vector<std::string> args = GetParam().options;
+  std::vector<std::string> args = GetParam().Options;
   args.push_back(temp / "example.xml");
 
   const ChildRun run = RunConvert(args);
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(ReadFile(temp / "example.txt"), GetParam().expected);
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(ReadFile(temp / "example.txt"), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,18 +75,18 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"CsvAndAttributesUtf8", {"--csv", "--attributes", "-s", "#", "-e", "utf-8"},
                    "library#book#@id#7\r\nlibrary#book#title#Dune\r\nlibrary#book#note#\r\n"
                    "library#\"#comment\"#end\r\n"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& info) { return info.param.Name; });
 
 TEST(Encoding, Windows1252ByDefaultAndUtf8OnRequest) {
   TempFolder temp;
   WriteFile(temp / "cafe.xml", "<r><v>caf\xC3\xA9 \xE2\x82\xAC</v></r>");  // café €
 
   ChildRun run = RunConvert({temp / "cafe.xml"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(ReadFile(temp / "cafe.txt"), "r,v,caf\xE9 \x80\r\n");
 
   run = RunConvert({"--encoding", "utf-8", temp / "cafe.xml"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(ReadFile(temp / "cafe.txt"), "r,v,caf\xC3\xA9 \xE2\x82\xAC\r\n");
 }
 
@@ -96,12 +96,12 @@ TEST(Encoding, CharacterOutsideWindows1252FailsUnlessUtf8) {
   WriteFile(temp / "greek.txt", "old");
 
   ChildRun run = RunConvert({temp / "greek.xml"});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.err.find(temp / "greek.xml"), std::string::npos) << run.err;
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Err.find(temp / "greek.xml"), std::string::npos) << run.Err;
   EXPECT_EQ(ReadFile(temp / "greek.txt"), "old");
 
   run = RunConvert({"-e", "utf-8", temp / "greek.xml"});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(ReadFile(temp / "greek.txt"), "r,v,\xCE\xB1\r\n");
 }
 
@@ -114,7 +114,7 @@ TEST(Output, ResultsGoIntoTheOutputFolder) {
 
   const ChildRun run = RunConvert({"-o", temp / "out/", temp / "in/a.b.xml", temp / "in/README",
                               temp / "in/.xml"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(ReadFile(temp / "out/a.b.txt"), RecordLine("1"));
   EXPECT_EQ(ReadFile(temp / "out/README.txt"), RecordLine("2"));
   EXPECT_EQ(ReadFile(temp / "out/.xml.txt"), RecordLine("3"));
@@ -129,11 +129,11 @@ TEST(Output, SyncKeepsResultsAndExitStatus) {
   WriteFile(temp / "in/bad.xml", "<r>");
   fs::create_directory(temp / "out");
   ChildRun run = RunConvert({"--sync", "-o", temp / "out", temp / "in/a.xml"});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
   EXPECT_EQ(ReadFile(temp / "out/a.txt"), RecordLine("1"));
   run = RunConvert({"--sync", "-j", "2", temp / "in"});
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(ReadFile(temp / "in/a.txt"), RecordLine("1"));
   EXPECT_FALSE(fs::exists(temp / "in/bad.txt"));
 }
@@ -142,19 +142,19 @@ TEST(Output, BareFileNameConvertsBesideItselfInTheWorkingFolder) {
   TempFolder temp;
   WriteFile(temp / "a.xml", Record("1"));
   RunSettings settings;
-  settings.folder = temp.Path();
+  settings.Folder = temp.Path();
   const ChildRun run = RunConvert({"a.xml"}, settings);
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(ReadFile(temp / "a.txt"), RecordLine("1"));
 }
 
 struct UsageCase {
-  std::string name;
-  std::vector<std::string> args;
-  std::string message;  // part of the first line on standard error
+  std::string Name;
+  std::vector<std::string> Args;
+  std::string Message;  // part of the first line on standard error
 };
 
-void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.Name; }
 
 class UsageError : public ::testing::TestWithParam<UsageCase> {};
 
@@ -162,14 +162,14 @@ TEST_P(UsageError, ExitsWithTwoAndConvertsNothing) {
   TempFolder temp;
   WriteFile(temp / "a.xml", Record("1"));
   RunSettings settings;
-  settings.folder = temp.Path();
+  settings.Folder = temp.Path();
 
-  const ChildRun run = RunConvert(GetParam().args, settings);
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err.rfind("tessaline-convert: ", 0), 0u) << run.err;
-  EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
+  const ChildRun run = RunConvert(GetParam().Args, settings);
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err.rfind("tessaline-convert: ", 0), 0u) << run.Err;
+  EXPECT_NE(run.Err.find(GetParam().Message), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("--help"), std::string::npos) << run.Err;
   EXPECT_FALSE(fs::exists(temp / "a.txt"));
 }
 
@@ -197,35 +197,35 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"CsvWithLineFeed", {"--csv", "-s", "\n", "a.xml"}, "--csv needs a separator"},
         UsageCase{"CsvWithCarriageReturn", {"--csv", "-s", "\r", "a.xml"}, "--csv needs a separator"},
         UsageCase{"CsvWithBrokenCharacter", {"--csv", "-s", "\xE2\x82", "a.xml"}, "--csv needs a separator"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& info) { return info.param.Name; });
 
 TEST(Help, PrintsTheUsageOnStandardOutput) {
   for (const char* flag : {"-h", "--help"}) {
     const ChildRun run = RunConvert({flag});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out.rfind("Usage: tessaline-convert [OPTIONS] PATH...\n", 0), 0u) << run.out;
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out.rfind("Usage: tessaline-convert [OPTIONS] PATH...\n", 0), 0u) << run.Out;
     for (const char* option : {"--output", "--separator", "--no-tags", "--no-data",
                                "--encoding", "--ext", "--stdout", "--jobs", "--files-from",
                                "--null", "--attributes", "--csv", "--quiet", "--sync", "--version"})
-      EXPECT_NE(run.out.find(option), std::string::npos) << option;
-    EXPECT_EQ(run.err, "");
+      EXPECT_NE(run.Out.find(option), std::string::npos) << option;
+    EXPECT_EQ(run.Err, "");
   }
 }
 
 TEST(Help, VersionPrintsNameAndNumber) {
   const ChildRun run = RunConvert({"--version"});
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.ExitCode, 0);
   // The project's version, the one the package carries.
-  EXPECT_EQ(run.out, "tessaline-convert " TESSALINE_VERSION "\n");
+  EXPECT_EQ(run.Out, "tessaline-convert " TESSALINE_VERSION "\n");
 }
 
 TEST(Arguments, DoubleDashEndsTheOptions) {
   TempFolder temp;
   WriteFile(temp / "-a.xml", Record("1"));
   RunSettings settings;
-  settings.folder = temp.Path();
+  settings.Folder = temp.Path();
   const ChildRun run = RunConvert({"--", "-a.xml"}, settings);
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(ReadFile(temp / "-a.txt"), RecordLine("1"));
 }
 

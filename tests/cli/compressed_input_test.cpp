@@ -13,16 +13,16 @@ namespace tessaline::testing {
 namespace {
 
 struct StdinCase {
-  const char* name;
-  std::vector<std::string> args;
-  std::string input;            // standard input
-  int exitCode;
-  std::string out;              // standard output
-  std::string err;              // standard error
-  std::vector<std::string> written;  // result files that exist afterwards
+  const char* Name;
+  std::vector<std::string> Args;
+  std::string Input;            // standard input
+  int ExitCode;
+  std::string Out;              // standard output
+  std::string Err;              // standard error
+  std::vector<std::string> Written;  // result files that exist afterwards
 };
 
-void PrintTo(const StdinCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const StdinCase& c, std::ostream* out) { *out << c.Name; }
 
 class StandardInput : public ::testing::TestWithParam<StdinCase> {};
 
@@ -36,17 +36,17 @@ TEST_P(StandardInput, Run) {
   // A folder named "-" changes nothing: the PATH "-" is standard input.
   WriteFile(folder.Path() / "-" / "x.xml", Record("folder"));
   RunSettings settings;
-  settings.folder = folder.Path();
-  settings.input = c.input;
-  const ChildRun run = RunConvert(c.args, settings);
-  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-  EXPECT_EQ(run.out, c.out);
-  EXPECT_EQ(run.err, c.err);
+  settings.Folder = folder.Path();
+  settings.Input = c.Input;
+  const ChildRun run = RunConvert(c.Args, settings);
+  EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Err;
+  EXPECT_EQ(run.Out, c.Out);
+  EXPECT_EQ(run.Err, c.Err);
   std::vector<std::string> written;
   for (const char* name : {"a.txt", "b.txt", "-.txt"}) {
     if (fs::exists(folder.Path() / name)) written.push_back(name);
   }
-  EXPECT_EQ(written, c.written);
+  EXPECT_EQ(written, c.Written);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,18 +69,18 @@ INSTANTIATE_TEST_SUITE_P(
         StdinCase{"WithFilesFrom", {"--files-from", "-", "-"}, "a.xml\n", 2, "",
                   "tessaline-convert: --files-from - and the PATH - can't both read standard input\n" + kUsageHint,
                   {}}),
-    [](const ::testing::TestParamInfo<StdinCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StdinCase>& info) { return std::string(info.param.Name); });
 
 // Standard input may be a file, and then it is read from where it stands.
 TEST(StandardInputFile, IsReadFromAFile) {
   TempFolder folder;
   WriteFile(folder.Path() / "in.bz2", Bzip2(Record("file")));
   RunSettings settings;
-  settings.folder = folder.Path();
-  settings.inputFile = folder.Path() / "in.bz2";
+  settings.Folder = folder.Path();
+  settings.InputFile = folder.Path() / "in.bz2";
   const ChildRun run = RunConvert({"-q", "-"}, settings);
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, RecordLine("file"));
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, RecordLine("file"));
 }
 
 // --ext takes compressed files of that extension too, whatever the suffix's case.
@@ -96,8 +96,8 @@ TEST(ExtensionWithCompression, MatchesEverySuffix) {
   WriteFile(tree / "g.gz", Gzip(Record("g")));
   WriteFile(tree / "h.xml.gz.bak", Gzip(Record("h")));
   const ChildRun run = RunConvert({"-q", "--ext", "xml", "--stdout", tree.string()});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, RecordLine("a") + RecordLine("b") + RecordLine("c") + RecordLine("d") + RecordLine("e"));
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, RecordLine("a") + RecordLine("b") + RecordLine("c") + RecordLine("d") + RecordLine("e"));
 }
 
 // A gzip file that inflates a thousandfold: memory stays flat while it is converted,

@@ -38,8 +38,8 @@ TEST(ConcurrentRuns, EveryResultIsOneWholeVersion) {
     std::future<ChildRun> semicolon = std::async(std::launch::async, run, ";");
     const ChildRun first = comma.get();
     const ChildRun second = semicolon.get();
-    ASSERT_EQ(first.exitCode, 0) << first.err;
-    ASSERT_EQ(second.exitCode, 0) << second.err;
+    ASSERT_EQ(first.ExitCode, 0) << first.Err;
+    ASSERT_EQ(second.ExitCode, 0) << second.Err;
 
     ASSERT_EQ(FolderNames(temp / "out").size(), static_cast<std::size_t>(kInputs)) << "round " << round;
     for (int i = 0; i < kInputs; ++i) {

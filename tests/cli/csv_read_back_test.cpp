@@ -95,9 +95,9 @@ std::vector<Record> ReadWithPython(const std::string& path, const std::string& s
       "        print(''.join('[' + field.encode('utf-8').hex() + ']' for field in row))\n";
   const ChildOutcome outcome =
       RunProgram({"/usr/bin/env", "python3", "-c", script, path, separator, encoding}, std::chrono::seconds(120));
-  EXPECT_EQ(outcome.exitCode, 0) << "python3 (scripts/install-deps installs it): " << outcome.err;
+  EXPECT_EQ(outcome.ExitCode, 0) << "python3 (scripts/install-deps installs it): " << outcome.Err;
   std::vector<Record> records;
-  std::istringstream lines(outcome.out);
+  std::istringstream lines(outcome.Out);
   for (std::string line; std::getline(lines, line);) {
     Record record;
     for (std::size_t at = 0; at < line.size();) {
@@ -124,14 +124,14 @@ std::string Show(const std::vector<Record>& records) {
 }
 
 struct ReadBackCase {
-  std::string name;
-  std::string separator;  // as typed
-  std::string decoded;
-  std::vector<std::string> options;
-  const std::vector<Record>* records;
+  std::string Name;
+  std::string Separator;  // as typed
+  std::string Decoded;
+  std::vector<std::string> Options;
+  const std::vector<Record>* Records;
 };
 
-void PrintTo(const ReadBackCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadBackCase& c, std::ostream* os) { *os << c.Name; }
 
 class CsvReadBack : public ::testing::TestWithParam<ReadBackCase> {};
 
@@ -139,14 +139,14 @@ TEST_P(CsvReadBack, EveryLineGivesTheFieldsMeant) {
   const ReadBackCase& c = GetParam();
   TempFolder temp;
   WriteFile(temp / "orders.xml", Document(2));
-  std::vector<std::string> args = {"--attributes", "--csv", "-s", c.separator};
-  args.insert(args.end(), c.options.begin(), c.options.end());
+  std::vector<std::string> args = {"--attributes", "--csv", "-s", c.Separator};
+  args.insert(args.end(), c.Options.begin(), c.Options.end());
   args.push_back(temp / "orders.xml");
   const ChildRun run = RunConvert(args);
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  const bool utf8 = std::find(c.options.begin(), c.options.end(), "utf-8") != c.options.end();
-  const std::vector<Record> records = ReadWithPython(temp / "orders.txt", c.decoded, utf8 ? "utf-8" : "cp1252");
-  EXPECT_EQ(Show(records), Show(Repeated(*c.records, 2)));
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  const bool utf8 = std::find(c.Options.begin(), c.Options.end(), "utf-8") != c.Options.end();
+  const std::vector<Record> records = ReadWithPython(temp / "orders.txt", c.Decoded, utf8 ? "utf-8" : "cp1252");
+  EXPECT_EQ(Show(records), Show(Repeated(*c.Records, 2)));
   // Every line, the last included, ends in CR LF.
   const std::string text = ReadFile(temp / "orders.txt");
   ASSERT_GE(text.size(), 2u);
@@ -154,8 +154,8 @@ TEST_P(CsvReadBack, EveryLineGivesTheFieldsMeant) {
   // Standard output gets the same bytes.
   args.insert(args.begin(), "--stdout");
   const ChildRun printed = RunConvert(args);
-  ASSERT_EQ(printed.exitCode, 0) << printed.err;
-  EXPECT_EQ(printed.out, text);
+  ASSERT_EQ(printed.ExitCode, 0) << printed.Err;
+  EXPECT_EQ(printed.Out, text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadBackCase{"TagsOnly", "-", "-", {"--no-data"}, &kTagsOnly},
                       ReadBackCase{"DataOnly", ",", ",", {"--no-tags"}, &kDataOnly},
                       ReadBackCase{"DataOnlyColon", ":", ":", {"--no-tags"}, &kDataOnly}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& info) { return info.param.Name; });
 
 // A file big enough to be parsed and walked on two threads, converted into a file and
 // to standard output: the same fields.
@@ -183,12 +183,12 @@ TEST(CsvReadBackBig, BigFileAndStandardOutput) {
   ASSERT_GT(fs::file_size(temp / "big.xml"), 1u << 20);
   for (const std::string separator : {",", "-"}) {
     ChildRun run = RunConvert({"--attributes", "--csv", "-s", separator, "-e", "utf-8", temp / "big.xml"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(Show(ReadWithPython(temp / "big.txt", separator, "utf-8")), Show(Repeated(kBoth, items)));
 
     run = RunConvert({"--stdout", "--csv", "--attributes", "-s", separator, "-e", "utf-8", temp / "big.xml"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(run.out == ReadFile(temp / "big.txt")) << "standard output differs from the file";
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_TRUE(run.Out == ReadFile(temp / "big.txt")) << "standard output differs from the file";
   }
 }
 

@@ -32,19 +32,19 @@ class FolderArgument : public ::testing::Test {
 
 TEST_F(FolderArgument, ExtensionPicksMatchingFilesLevelByLevel) {
   const ChildRun run = RunConvert({"--stdout", "-j", "3", "--ext", "xml", temp_ / "tree"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, Lines({"a", "B", "c", "e", "d"}));
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, Lines({"a", "B", "c", "e", "d"}));
 }
 
 TEST_F(FolderArgument, DefaultTakesEveryFile) {
   const ChildRun run = RunConvert({"--stdout", temp_ / "tree"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, Lines({"a", "B", "notes", "c", "e", "d"}));
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, Lines({"a", "B", "notes", "c", "e", "d"}));
 }
 
 TEST_F(FolderArgument, ResultsLandBesideEachFoundFile) {
   const ChildRun run = RunConvert({"--ext", "xml", temp_ / "tree"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(ReadFile(temp_ / "tree/a.txt"), RecordLine("a"));
   EXPECT_EQ(ReadFile(temp_ / "tree/sub/deeper/d.txt"), RecordLine("d"));
   EXPECT_FALSE(fs::exists(temp_ / "tree/notes.txt.txt"));
@@ -53,16 +53,16 @@ TEST_F(FolderArgument, ResultsLandBesideEachFoundFile) {
 TEST_F(FolderArgument, FilePathIsConvertedAsGivenEvenWithTilde) {
   const ChildRun run = RunConvert({"--stdout", "--ext", "txt", temp_ / "tree/~a.xml",
                               temp_ / "tree", temp_ / "tree/sub/c.xml"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, Lines({"tilde", "notes", "c"}));
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, Lines({"tilde", "notes", "c"}));
 }
 
 TEST_F(FolderArgument, EmptyFolderConvertsNothingAndSucceeds) {
   fs::create_directory(temp_ / "empty");
   const ChildRun run = RunConvert({"--stdout", temp_ / "empty"});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "");
 }
 
 // A folder that can't be listed, given or met below a given one, is a failed input
@@ -76,10 +76,10 @@ TEST_F(FolderArgument, FolderThatCantBeListedIsAFailure) {
   const ChildRun run = RunConvert({"--stdout", temp_ / "locked/", temp_ / "tree"});
   ::chmod((temp_ / "locked").c_str(), 0755);
   ::chmod((temp_ / "tree/sub/closed").c_str(), 0755);
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, temp_ / "locked/" + ": cannot list folder: Permission denied\n" +
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Err, temp_ / "locked/" + ": cannot list folder: Permission denied\n" +
                          temp_ / "tree/sub/closed" + ": cannot list folder: Permission denied\n");
-  EXPECT_EQ(run.out, Lines({"a", "B", "notes", "c", "e", "d"}));
+  EXPECT_EQ(run.Out, Lines({"a", "B", "notes", "c", "e", "d"}));
 }
 
 TEST_F(FolderArgument, UnreadableFolderAloneFailsTheRun) {
@@ -89,8 +89,8 @@ TEST_F(FolderArgument, UnreadableFolderAloneFailsTheRun) {
   ::chmod((temp_ / "locked").c_str(), 0);
   const ChildRun run = RunConvert({"-o", temp_ / "out", temp_ / "locked"});
   ::chmod((temp_ / "locked").c_str(), 0755);
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, temp_ / "locked" + ": cannot list folder: Permission denied\n");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Err, temp_ / "locked" + ": cannot list folder: Permission denied\n");
   EXPECT_TRUE(fs::is_empty(temp_ / "out"));
 }
 
@@ -101,12 +101,12 @@ TEST(FilesFrom, ReadsPathsFromStandardInputAfterTheArguments) {
   WriteFile(temp / "folder/5.xml", Record("5"));
 
   RunSettings settings;
-  settings.folder = temp.Path();
+  settings.Folder = temp.Path();
   // CR LF line ends and empty lines are taken in stride; a folder line is scanned.
-  settings.input = "3.xml\r\n\n" + (temp / "1.xml") + "\nfolder\n4.xml";
+  settings.Input = "3.xml\r\n\n" + (temp / "1.xml") + "\nfolder\n4.xml";
   const ChildRun run = RunConvert({"--stdout", "-j", "2", "2.xml", "--files-from", "-"}, settings);
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, Lines({"2", "3", "1", "5", "4"}));
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, Lines({"2", "3", "1", "5", "4"}));
 }
 
 TEST(FilesFrom, ReadsPathsFromAFile) {
@@ -116,7 +116,7 @@ TEST(FilesFrom, ReadsPathsFromAFile) {
   WriteFile(temp / "list", (temp / "b.xml") + "\n" + (temp / "a.xml") + "\n");
 
   const ChildRun run = RunConvert({"--files-from", temp / "list"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(ReadFile(temp / "a.txt"), RecordLine("a"));
   EXPECT_EQ(ReadFile(temp / "b.txt"), RecordLine("b"));
 }
@@ -132,11 +132,11 @@ TEST(FilesFrom, NullEndedEntriesKeepAnyName) {
 
   for (const char* flag : {"-0", "--null"}) {
     RunSettings settings;
-    settings.folder = temp.Path();
-    settings.input = names[0] + '\0' + '\0' + names[1] + '\0' + "folder" + '\0' + names[2];
+    settings.Folder = temp.Path();
+    settings.Input = names[0] + '\0' + '\0' + names[1] + '\0' + "folder" + '\0' + names[2];
     const ChildRun run = RunConvert({"--stdout", "-j", "2", flag, "--files-from", "-"}, settings);
-    ASSERT_EQ(run.exitCode, 0) << flag << ": " << run.err;
-    EXPECT_EQ(run.out, Lines({"li", "cr", "x", " s"})) << flag;
+    ASSERT_EQ(run.ExitCode, 0) << flag << ": " << run.Err;
+    EXPECT_EQ(run.Out, Lines({"li", "cr", "x", " s"})) << flag;
   }
 }
 
@@ -145,14 +145,14 @@ TEST(FilesFrom, NullEndedListFromAFileWritesResultsBesideEachEntry) {
   WriteFile(temp / "a\nb.xml", Record("1"));
   WriteFile(temp / "list0", (temp / "a\nb.xml") + std::string(1, '\0'));
   const ChildRun run = RunConvert({"-0", "--files-from", temp / "list0"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(ReadFile(temp / "a\nb.txt"), RecordLine("1"));
 }
 
 TEST(FilesFrom, EmptyListConvertsNothing) {
   const ChildRun run = RunConvert({"--files-from", "-"});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, "");
 }
 
 }  // namespace

@@ -5,11 +5,11 @@ namespace tessaline::testing {
 namespace {
 
 struct SharedResultCase {
-  std::string name;
-  std::vector<std::string> extraOptions;
+  std::string Name;
+  std::vector<std::string> ExtraOptions;
 };
 
-void PrintTo(const SharedResultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SharedResultCase& c, std::ostream* os) { *os << c.Name; }
 
 class SharedResult : public ::testing::TestWithParam<SharedResultCase> {};
 
@@ -18,7 +18,7 @@ TEST_P(SharedResult, LastInputWins) {
   TempFolder temp;
   fs::create_directory(temp / "out");
   std::vector<std::string> args = {"-o", temp / "out"};
-  args.insert(args.end(), GetParam().extraOptions.begin(), GetParam().extraOptions.end());
+  args.insert(args.end(), GetParam().ExtraOptions.begin(), GetParam().ExtraOptions.end());
   for (int i = 0; i < 20; ++i) {
     // Earlier inputs are larger, so they would finish last if they ran side by side.
     std::string body;
@@ -29,7 +29,7 @@ TEST_P(SharedResult, LastInputWins) {
   }
   for (int round = 0; round < 3; ++round) {
     const ChildRun run = RunConvert(args);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
     const std::string result = ReadFile(temp / "out/x.txt");
     EXPECT_TRUE(result.ends_with("r,last,19\r\n")) << result.substr(result.size() - 40);
   }
@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Jobs, SharedResult,
                          ::testing::Values(SharedResultCase{"OneJob", {"-j", "1"}},
                                            SharedResultCase{"FourJobs", {"-j", "4"}},
                                            SharedResultCase{"Default", {}}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& info) { return info.param.Name; });
 
 TEST(SharedResultFailure, FailedLaterInputLeavesTheEarlierResult) {
   TempFolder temp;
@@ -50,7 +50,7 @@ TEST(SharedResultFailure, FailedLaterInputLeavesTheEarlierResult) {
 
   const ChildRun run = RunConvert({"-j", "4", "-o", temp / "out", temp / "a/x.xml",
                               temp / "b/x.xml", temp / "c/x.xml"});
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(ReadFile(temp / "out/x.txt"), RecordLine("b"));
 }
 
@@ -64,12 +64,12 @@ TEST(SharedResultSpelling, DifferentSpellingsOfOneFolderCountAsOneResult) {
   for (int round = 0; round < 5; ++round) {
     // Two spellings of out: one result file, so the inputs must keep their order.
     const ChildRun first = RunConvert({"-j", "2", "-o", temp / "out", temp / "a/x.xml"});
-    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(first.ExitCode, 0) << first.Err;
     RunSettings settings;
-    settings.folder = temp.Path();
+    settings.Folder = temp.Path();
     const ChildRun run =
         RunConvert({"-j", "2", "a/x.xml", "./a/../b/x.xml", "-o", "alias/"}, settings);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(ReadFile(temp / "out/x.txt"), RecordLine("second"));
   }
 }
@@ -82,9 +82,9 @@ TEST(ResultIsAnotherInput, InputsKeepTheirOrder) {
     WriteFile(temp / "x.xml", Record("from-xml"));
     WriteFile(temp / "x.txt", Record("from-txt"));
     const ChildRun run = RunConvert({"-j", "2", temp / "x.xml", temp / "x.txt"});
-    EXPECT_EQ(run.exitCode, 1);  // x.txt then holds text, not XML
+    EXPECT_EQ(run.ExitCode, 1);  // x.txt then holds text, not XML
     EXPECT_EQ(ReadFile(temp / "x.txt"), RecordLine("from-xml"));
-    EXPECT_NE(run.err.find(temp / "x.txt"), std::string::npos) << run.err;
+    EXPECT_NE(run.Err.find(temp / "x.txt"), std::string::npos) << run.Err;
   }
 }
 
@@ -92,7 +92,7 @@ TEST(ResultReplacesInput, TextInputConvertedBesideItself) {
   TempFolder temp;
   WriteFile(temp / "doc.txt", Record("self"));
   const ChildRun run = RunConvert({temp / "doc.txt"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(ReadFile(temp / "doc.txt"), RecordLine("self"));
 }
 

@@ -16,12 +16,12 @@ namespace {
 enum class Existing { File, ReadOnlyFile, HardLinkedFile, LinkToAFile, Folder };
 
 struct ExistingCase {
-  std::string name;
-  Existing existing;
-  bool replaced;  // false: the run fails that file and leaves the name as it was
+  std::string Name;
+  tessaline::testing::Existing Existing;
+  bool Replaced;  // false: the run fails that file and leaves the name as it was
 };
 
-void PrintTo(const ExistingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ExistingCase& c, std::ostream* os) { *os << c.Name; }
 
 class ExistingResults : public ::testing::TestWithParam<ExistingCase> {};
 
@@ -38,7 +38,7 @@ TEST_P(ExistingResults, AreReplacedWholeOrKept) {
   const std::string result = temp / "out/f7.txt";
   fs::remove(result);
   WriteFile(temp / "elsewhere.txt", "elsewhere");
-  switch (c.existing) {
+  switch (c.Existing) {
     case Existing::File:
       WriteFile(result, "old f7");
       break;
@@ -59,18 +59,18 @@ TEST_P(ExistingResults, AreReplacedWholeOrKept) {
   }
 
   const ChildRun run = RunConvert(args);
-  if (c.replaced) {
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+  if (c.Replaced) {
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_FALSE(fs::is_symlink(result));
     EXPECT_EQ(ReadFile(result), RecordLine("f7"));
   } else {
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("cannot write " + result), std::string::npos) << run.err;
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Err.find("cannot write " + result), std::string::npos) << run.Err;
     EXPECT_TRUE(fs::is_directory(temp / "out/f7.txt/inside"));
   }
   // Whatever else held the old content keeps it.
   EXPECT_EQ(ReadFile(temp / "elsewhere.txt"), "elsewhere");
-  if (c.existing == Existing::HardLinkedFile) {
+  if (c.Existing == Existing::HardLinkedFile) {
     EXPECT_EQ(ReadFile(temp / "other-name.txt"), "old f7");
   }
   for (int i = 0; i < 40; ++i) {
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExistingCase{"HardLinkedFile", Existing::HardLinkedFile, true},
                       ExistingCase{"LinkToAFile", Existing::LinkToAFile, true},
                       ExistingCase{"Folder", Existing::Folder, false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& info) { return info.param.Name; });
 
 // The system call that gives a replaced result its name, as the build makes it: an
 // exchange of names, or a plain rename over the old result.
@@ -154,14 +154,14 @@ bool RunKilledAt(const std::vector<std::string>& args, bool (*matches)(const __p
 }
 
 struct KillCase {
-  std::string name;
-  bool (*call)(const __ptrace_syscall_info&);
-  KillAt when;
-  std::string result;     // what the result's name holds after the kill: "old" or "new"
-  std::string temporary;  // what the one temporary file left holds; empty: none is left
+  std::string Name;
+  bool (*Call)(const __ptrace_syscall_info&);
+  KillAt When;
+  std::string Result;     // what the result's name holds after the kill: "old" or "new"
+  std::string Temporary;  // what the one temporary file left holds; empty: none is left
 };
 
-void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.Name; }
 
 // The moments at which the build's way of replacing a result can be cut short.
 std::vector<KillCase> KillCasesOfThisBuild() {
@@ -184,32 +184,32 @@ TEST_P(ReplacedResultKill, LeavesOneWholeResult) {
   WriteFile(temp / "in/data.xml", Record("new"));
   WriteFile(temp / "out/data.txt", "old");
   int status = 0;
-  if (!RunKilledAt({"-q", "-j", "1", "-o", temp / "out", temp / "in/data.xml"}, c.call, c.when, status))
+  if (!RunKilledAt({"-q", "-j", "1", "-o", temp / "out", temp / "in/data.xml"}, c.Call, c.When, status))
     GTEST_SKIP() << "the call was never made (ptrace refused, or a file system without an exchange of names)";
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGKILL);
 
   auto content = [](const std::string& which) { return which == "new" ? RecordLine("new") : which; };
-  EXPECT_EQ(ReadFile(temp / "out/data.txt"), content(c.result));
+  EXPECT_EQ(ReadFile(temp / "out/data.txt"), content(c.Result));
   const std::vector<std::string> left = TemporaryFiles((temp.Path() / "out").string());
-  if (c.temporary.empty()) {
+  if (c.Temporary.empty()) {
     EXPECT_EQ(left, std::vector<std::string>{});
   } else {
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].rfind(".data.txt.tessaline-", 0), 0u) << left[0];
-    EXPECT_EQ(ReadFile(temp.Path() / "out" / left[0]), content(c.temporary));
+    EXPECT_EQ(ReadFile(temp.Path() / "out" / left[0]), content(c.Temporary));
   }
 
   // The next run replaces the result again and adds no temporary file.
   WriteFile(temp / "in/data.xml", Record("newer"));
   const ChildRun again = RunConvert({"-q", "-o", temp / "out", temp / "in/data.xml"});
-  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.ExitCode, 0) << again.Err;
   EXPECT_EQ(ReadFile(temp / "out/data.txt"), RecordLine("newer"));
   EXPECT_EQ(TemporaryFiles((temp.Path() / "out").string()), left);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, ReplacedResultKill, ::testing::ValuesIn(KillCasesOfThisBuild()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& info) { return info.param.Name; });
 
 }  // namespace
 }  // namespace tessaline::testing

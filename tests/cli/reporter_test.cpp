@@ -7,27 +7,27 @@ namespace tessaline::testing {
 namespace {
 
 struct FailureCase {
-  std::string name;
-  std::string content;  // of bad.xml
-  std::string pattern;  // the whole of standard error; BAD stands for the input path
+  std::string Name;
+  std::string Content;  // of bad.xml
+  std::string Pattern;  // the whole of standard error; BAD stands for the input path
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.Name; }
 
 class FailureLine : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(FailureLine, OneLinePerFailureAndTheRunGoesOn) {
   TempFolder temp;
   WriteFile(temp / "1.xml", Record("1"));
-  WriteFile(temp / "bad.xml", GetParam().content);
+  WriteFile(temp / "bad.xml", GetParam().Content);
   WriteFile(temp / "bad.txt", "old result");
   WriteFile(temp / "3.xml", Record("3"));
 
   const ChildRun run = RunConvert({"-j", "2", temp / "1.xml", temp / "bad.xml", temp / "3.xml"});
-  EXPECT_EQ(run.exitCode, 1);
-  std::string pattern = GetParam().pattern;
+  EXPECT_EQ(run.ExitCode, 1);
+  std::string pattern = GetParam().Pattern;
   pattern.replace(pattern.find("BAD"), 3, temp / "bad.xml");
-  EXPECT_TRUE(std::regex_match(run.err, std::regex(pattern))) << run.err;
+  EXPECT_TRUE(std::regex_match(run.Err, std::regex(pattern))) << run.Err;
   EXPECT_EQ(ReadFile(temp / "1.txt"), RecordLine("1"));
   EXPECT_EQ(ReadFile(temp / "3.txt"), RecordLine("3"));
   EXPECT_EQ(ReadFile(temp / "bad.txt"), "old result");
@@ -40,15 +40,15 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Truncated", "<r>\n<a>x</a>\n", "BAD:[0-9]+:[0-9]+: [^\n]+\n"},
         FailureCase{"NotXml", "plain text\n", "BAD:1:[0-9]+: [^\n]+\n"},
         FailureCase{"Empty", "", "BAD:[0-9]+:[0-9]+: [^\n]+\n|BAD: [^\n]+\n"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& info) { return info.param.Name; });
 
 TEST(UnreadableFile, ReportedWithoutPosition) {
   TempFolder temp;
   WriteFile(temp / "plain", "not a folder");
   for (const std::string& path : {temp / "missing.xml", temp / "plain/inside.xml"}) {
     const ChildRun run = RunConvert({path});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(std::regex_match(run.err, std::regex(path + ": [^:\n][^\n]*\n"))) << run.err;
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(std::regex_match(run.Err, std::regex(path + ": [^:\n][^\n]*\n"))) << run.Err;
   }
 }
 
@@ -59,10 +59,10 @@ TEST(WriteFailure, NamesInputAndResult) {
   fs::create_directories(temp / "out/x.txt");  // a folder where the result should go
 
   const ChildRun run = RunConvert({"-o", temp / "out", temp / "in/x.xml", temp / "in/y.xml"});
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.ExitCode, 1);
   const std::string expected = temp / "in/x.xml" + ": cannot write " + temp / "out/x.txt" + ": ";
-  EXPECT_EQ(run.err.rfind(expected, 0), 0u) << run.err;
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_EQ(run.Err.rfind(expected, 0), 0u) << run.Err;
+  EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
   EXPECT_TRUE(fs::is_directory(temp / "out/x.txt"));
   EXPECT_EQ(ReadFile(temp / "out/y.txt"), RecordLine("y"));
   // No temporary file stays behind.
@@ -75,32 +75,32 @@ TEST(Progress, ShownOnATerminalUnlessQuiet) {
   WriteFile(temp / "b.xml", Record("b"));
 
   ChildRun run = RunConvertOnTerminal({"-j", "1", "a.xml", "b.xml"}, temp.Path());
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.err.find("2 of 2"), std::string::npos) << run.err;
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_NE(run.Err.find("2 of 2"), std::string::npos) << run.Err;
   // The line is cleared at the end, so the shell prompt starts on a clean line.
-  EXPECT_TRUE(run.err.ends_with("\r\x1b[K")) << run.err;
+  EXPECT_TRUE(run.Err.ends_with("\r\x1b[K")) << run.Err;
 
   run = RunConvertOnTerminal({"-q", "a.xml", "b.xml"}, temp.Path());
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Err, "");
 }
 
 TEST(Progress, ErrorLinesStandAloneOnATerminal) {
   TempFolder temp;
   WriteFile(temp / "a.xml", "<a>");
   const ChildRun run = RunConvertOnTerminal({"a.xml"}, temp.Path());
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.ExitCode, 1);
   // The terminal turns LF into CR LF; the error line starts at the left edge.
-  EXPECT_TRUE(std::regex_search(run.err, std::regex("(^|\r\x1b\\[K)a\\.xml:1:[0-9]+: ")))
-      << run.err;
+  EXPECT_TRUE(std::regex_search(run.Err, std::regex("(^|\r\x1b\\[K)a\\.xml:1:[0-9]+: ")))
+      << run.Err;
 }
 
 TEST(Progress, NothingOnAPipe) {
   TempFolder temp;
   WriteFile(temp / "a.xml", Record("a"));
   const ChildRun run = RunConvert({temp / "a.xml"});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Err, "");
 }
 
 }  // namespace

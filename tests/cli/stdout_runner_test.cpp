@@ -30,9 +30,9 @@ TEST(StdoutOrder, FollowsInputOrderWithManyJobs) {
     expected += RecordLines(tag, count);
   }
   const ChildRun run = RunConvert(args);
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  EXPECT_TRUE(run.out == expected) << "output differs from the inputs in order";
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  EXPECT_TRUE(run.Out == expected) << "output differs from the inputs in order";
   // Nothing is written beside the inputs.
   EXPECT_FALSE(fs::exists(temp / "f0.txt"));
 }
@@ -44,13 +44,13 @@ TEST(StdoutOrder, FailureIsReportedInPlaceAndTheRestFollows) {
   WriteFile(temp / "3.xml", Record("3"));
   const ChildRun run = RunConvert({"--stdout", "-j", "2", temp / "1.xml", temp / "2.xml",
                               temp / "missing.xml", temp / "3.xml"});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.out, RecordLine("1") + RecordLine("3"));
-  const auto second = run.err.find(temp / "2.xml" + ":");
-  const auto missing = run.err.find(temp / "missing.xml" + ": ");
-  EXPECT_NE(second, std::string::npos) << run.err;
-  EXPECT_NE(missing, std::string::npos) << run.err;
-  EXPECT_LT(second, missing) << run.err;
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Out, RecordLine("1") + RecordLine("3"));
+  const auto second = run.Err.find(temp / "2.xml" + ":");
+  const auto missing = run.Err.find(temp / "missing.xml" + ": ");
+  EXPECT_NE(second, std::string::npos) << run.Err;
+  EXPECT_NE(missing, std::string::npos) << run.Err;
+  EXPECT_LT(second, missing) << run.Err;
 }
 
 TEST(StdoutOrder, LargeResultIsStreamedWhole) {
@@ -61,25 +61,25 @@ TEST(StdoutOrder, LargeResultIsStreamedWhole) {
   WriteFile(temp / "small.xml", Record("small"));
   const ChildRun run = RunConvert({"--stdout", "-j", "2", temp / "small.xml", temp / "big.xml",
                               temp / "small.xml"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(run.out == RecordLine("small") + RecordLines("big", count) + RecordLine("small"))
-      << "size " << run.out.size();
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_TRUE(run.Out == RecordLine("small") + RecordLines("big", count) + RecordLine("small"))
+      << "size " << run.Out.size();
 }
 
 // -H: every line starts with the input's path as the command line or the folder scan
 // gives it, a field of its own under --csv, encoded as the data is.
 struct FileNameCase {
-  std::string name;
-  std::vector<std::string> options;
-  std::string file;      // made in the test folder
-  std::string given;     // the PATH argument, relative to the test folder
-  std::string document;
-  std::string expected;  // "{P}" stands for the path the line starts with
-  int exitCode = 0;
-  std::string error{};   // part of standard error; empty: nothing there
+  std::string Name;
+  std::vector<std::string> Options;
+  std::string File;      // made in the test folder
+  std::string Given;     // the PATH argument, relative to the test folder
+  std::string Document;
+  std::string Expected;  // "{P}" stands for the path the line starts with
+  int ExitCode = 0;
+  std::string Error{};   // part of standard error; empty: nothing there
 };
 
-void PrintTo(const FileNameCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FileNameCase& c, std::ostream* os) { *os << c.Name; }
 
 std::string Replaced(std::string text, const std::string& what, const std::string& with) {
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
@@ -93,19 +93,19 @@ class FileNames : public ::testing::TestWithParam<FileNameCase> {};
 TEST_P(FileNames, StartEveryLine) {
   const FileNameCase& c = GetParam();
   TempFolder temp;
-  WriteFile(temp / c.file, c.document);
-  std::vector<std::string> args = c.options;
-  args.push_back(c.given);
+  WriteFile(temp / c.File, c.Document);
+  std::vector<std::string> args = c.Options;
+  args.push_back(c.Given);
   RunSettings settings;
-  settings.folder = temp.Path();
+  settings.Folder = temp.Path();
   const ChildRun run = RunConvert(args, settings);
-  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-  if (c.error.empty()) {
-    EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Err;
+  if (c.Error.empty()) {
+    EXPECT_EQ(run.Err, "");
   } else {
-    EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+    EXPECT_NE(run.Err.find(c.Error), std::string::npos) << run.Err;
   }
-  EXPECT_TRUE(run.out == c.expected) << run.out.substr(0, 500);
+  EXPECT_TRUE(run.Out == c.Expected) << run.Out.substr(0, 500);
 }
 
 const std::string kSmall = "<r><v>1</v><w/></r>";
@@ -133,14 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
         FileNameCase{"LargeInput", {"--stdout", "-H", "--no-tags"}, "big.xml", "big.xml",
                      "<r>" + Replaced(std::string(100000, '.'), ".", "<v>big</v>\n") + "</r>",
                      Replaced(std::string(100000, '.'), ".", "big.xml,big\r\n")}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& info) { return info.param.Name; });
 
 struct ClosedPipeCase {
-  std::string name;
-  std::size_t keepBytes;
+  std::string Name;
+  std::size_t KeepBytes;
 };
 
-void PrintTo(const ClosedPipeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ClosedPipeCase& c, std::ostream* os) { *os << c.Name; }
 
 class ClosedPipe : public ::testing::TestWithParam<ClosedPipeCase> {};
 
@@ -150,18 +150,18 @@ TEST_P(ClosedPipe, EndsQuietlyWithSuccess) {
   std::vector<std::string> args = {"--stdout", "-j", "2"};
   for (int i = 0; i < 30; ++i) args.push_back(temp / "a.xml");
   RunSettings settings;
-  settings.keepStdout = GetParam().keepBytes;
+  settings.KeepStdout = GetParam().KeepBytes;
   const ChildRun run = RunConvert(args, settings);
-  EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.Signal, 0);
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Reader, ClosedPipe,
                          ::testing::Values(ClosedPipeCase{"AtOnce", 0},
                                            ClosedPipeCase{"AfterOneLine", 1},
                                            ClosedPipeCase{"MidRun", 3'000'000}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& info) { return info.param.Name; });
 
 }  // namespace
 }  // namespace tessaline::testing

@@ -36,31 +36,32 @@ constexpr long kMemoryBoundKb = 128 * 1024;     // a 50 MB text node must not be
 
 // ConvertFile's answer, passed back from the child as status, line, column, reason.
 std::string Encode(const ConvertResult& result) {
-  return std::to_string(static_cast<int>(result.status)) + "\n" + std::to_string(result.line) + "\n" +
-         std::to_string(result.column) + "\n" + result.reason;
+  return std::to_string(static_cast<int>(result.Status)) + "\n" + std::to_string(result.Line) + "\n" +
+         std::to_string(result.Column) + "\n" + result.Reason;
 }
 
 ConvertResult Decode(const std::string& text) {
   ConvertResult result;
   std::istringstream in(text);
   int status = -1;
-  in >> status >> result.line >> result.column;
+  in >> status >> result.Line >> result.Column;
   in.get();
-  std::getline(in, result.reason, '\0');
-  result.status = static_cast<ConvertStatus>(status);
+  std::getline(in, result.Reason, '\0');
+  result.Status = static_cast<ConvertStatus>(status);
   return result;
 }
 
 ChildOutcome ConvertInChild(const std::string& input, const std::string& output, const ChildLimits& limits = {},
                             const std::function<void(pid_t)>& whileRunning = {}) {
-  return testing::RunInChild([&] { return Encode(ConvertFile(input, output, kBoth)); }, kDeadline, limits,
-                             whileRunning);
+  return testing::RunInChild(
+      [&] { return Encode(ConvertFile({.InputPath = input, .OutputPath = output, .Flatten = kBoth})); }, kDeadline,
+      limits, whileRunning);
 }
 
 void ExpectFinished(const ChildOutcome& outcome) {
-  EXPECT_FALSE(outcome.timedOut) << "the conversion did not end";
-  EXPECT_EQ(outcome.signal, 0) << "the conversion died: " << outcome.err;
-  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_FALSE(outcome.TimedOut) << "the conversion did not end";
+  EXPECT_EQ(outcome.Signal, 0) << "the conversion died: " << outcome.Err;
+  EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
 }
 
 class HostileInput : public ::testing::TestWithParam<HostileCase> {};
@@ -69,53 +70,53 @@ TEST_P(HostileInput, EndsInTheExpectedOutcomeAndLosesNothing) {
   const HostileCase& c = GetParam();
   TempTree tree;
   HostileFolder folder(tree);
-  const std::string input = c.make(folder);
+  const std::string input = c.Make(folder);
   const std::string output = ResultPath(input, SaveMode::SaveToFolder, folder.Out());
   const std::string old = "old result\r\nkept byte for byte\r\n";
-  if (c.expect == Expect::Refused) std::ofstream(output, std::ios::binary) << old;
+  if (c.Expect == Expect::Refused) std::ofstream(output, std::ios::binary) << old;
 
   const ChildOutcome outcome = ConvertInChild(input, output);
   ExpectFinished(outcome);
-  EXPECT_EQ(outcome.err, "") << "the library printed on its own";
-  const ConvertResult result = Decode(outcome.out);
-  if (c.expect == Expect::Converted) {
-    ASSERT_EQ(result.status, ConvertStatus::Converted) << result.reason;
-    EXPECT_EQ(c.check(output), "");
+  EXPECT_EQ(outcome.Err, "") << "the library printed on its own";
+  const ConvertResult result = Decode(outcome.Out);
+  if (c.Expect == Expect::Converted) {
+    ASSERT_EQ(result.Status, ConvertStatus::Converted) << result.Reason;
+    EXPECT_EQ(c.Check(output), "");
   } else {
-    EXPECT_EQ(result.status, ConvertStatus::ParseFailed);
-    EXPECT_FALSE(result.reason.empty());
-    EXPECT_EQ(result.reason.substr(0, c.reason.size()), c.reason) << result.reason;
+    EXPECT_EQ(result.Status, ConvertStatus::ParseFailed);
+    EXPECT_FALSE(result.Reason.empty());
+    EXPECT_EQ(result.Reason.substr(0, c.Reason.size()), c.Reason) << result.Reason;
     EXPECT_EQ(ReadFile(output), old);
   }
   for (const char* marker : {testing::kSecretMarker, testing::kDtdMarker}) {
-    EXPECT_EQ(result.reason.find(marker), std::string::npos) << result.reason;
-    EXPECT_EQ(outcome.err.find(marker), std::string::npos);
+    EXPECT_EQ(result.Reason.find(marker), std::string::npos) << result.Reason;
+    EXPECT_EQ(outcome.Err.find(marker), std::string::npos);
     EXPECT_EQ(ReadFile(output).find(marker), std::string::npos);
   }
   EXPECT_EQ(testing::FolderNames(folder.Out()), std::vector<std::string>{fs::path(output).filename().string()});
   if (!testing::kSanitizedBuild) {
-    EXPECT_LT(outcome.maxRssKb, kMemoryBoundKb) << "peak memory of the conversion";
+    EXPECT_LT(outcome.MaxRssKb, kMemoryBoundKb) << "peak memory of the conversion";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, HostileInput, ::testing::ValuesIn(testing::HostileCases()),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.Name; });
 
 // Inputs the fuzzer stopped at, in its format: a flags byte, a piece-size byte, a
 // separator length byte, the separator, then the document. Whatever pieces the
 // document arrives in, a failure leaves no text and says why, and a success gives the
 // same text as a file converted whole.
 struct FuzzFinding {
-  const char* file;
-  bool samePerPiece;  // outcome and text agree for every piece size
+  const char* File;
+  bool SamePerPiece;  // outcome and text agree for every piece size
 };
 
-void PrintTo(const FuzzFinding& finding, std::ostream* out) { *out << finding.file; }
+void PrintTo(const FuzzFinding& finding, std::ostream* out) { *out << finding.File; }
 
 class FuzzFindings : public ::testing::TestWithParam<FuzzFinding> {};
 
 TEST_P(FuzzFindings, FailCleanlyInAnyPieces) {
-  const std::string bytes = ReadFile(std::string(TESSALINE_FIXTURES) + "/hostile/fuzz/" + GetParam().file);
+  const std::string bytes = ReadFile(std::string(TESSALINE_FIXTURES) + "/hostile/fuzz/" + GetParam().File);
   ASSERT_GE(bytes.size(), 3u);
   FlattenOptions options;
   options.KeepTags = (bytes[0] & 1) != 0;
@@ -127,7 +128,8 @@ TEST_P(FuzzFindings, FailCleanlyInAnyPieces) {
   TempTree tree;
   const std::string input = tree.File("finding.xml", document);
   const std::string output = tree.File("finding.txt", "old");
-  const ConvertResult fromFile = ConvertFile(input, output, options, OutputEncoding::Utf8);
+  const ConvertResult fromFile =
+      ConvertFile({.InputPath = input, .OutputPath = output, .Flatten = options, .Encoding = OutputEncoding::Utf8});
   const std::string written = ReadFile(output);
   if (!fromFile.Ok()) {
     EXPECT_EQ(written, "old");
@@ -137,10 +139,10 @@ TEST_P(FuzzFindings, FailCleanlyInAnyPieces) {
     const ConvertResult result = ConvertBuffer(document, options, text, piece);
     if (!result.Ok()) {
       EXPECT_TRUE(text.empty()) << piece;
-      EXPECT_FALSE(result.reason.empty()) << piece;
+      EXPECT_FALSE(result.Reason.empty()) << piece;
     }
-    if (GetParam().samePerPiece) {
-      EXPECT_EQ(result.status, fromFile.status) << piece << ": " << result.reason;
+    if (GetParam().SamePerPiece) {
+      EXPECT_EQ(result.Status, fromFile.Status) << piece << ": " << result.Reason;
       if (result.Ok() && fromFile.Ok()) {
         EXPECT_EQ(text, written) << piece;
       }
@@ -159,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Through ICU ("windows1252") a whole document can lose its end.
                       FuzzFinding{"icu_encoding_end_lost_when_whole.bin", false}),
     [](const ::testing::TestParamInfo<FuzzFinding>& info) {
-      std::string name = info.param.file;
+      std::string name = info.param.File;
       name = name.substr(0, name.find('.'));
       std::string camel;
       bool upper = true;
@@ -193,25 +195,26 @@ class FailingOutput : public ::testing::Test {
 
 TEST_F(FailingOutput, ResultFolderThatIsAFile) {
   const std::string plain = tree_.File("plain", "not a folder");
-  const ConvertResult result = ConvertFile(input_, plain + "/data.txt", kBoth);
-  EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
-  EXPECT_EQ(result.reason, "Not a directory");
+  const ConvertResult result = ConvertFile({.InputPath = input_, .OutputPath = plain + "/data.txt", .Flatten = kBoth});
+  EXPECT_EQ(result.Status, ConvertStatus::WriteFailed);
+  EXPECT_EQ(result.Reason, "Not a directory");
   EXPECT_EQ(ReadFile(plain), "not a folder");
 }
 
 TEST_F(FailingOutput, MissingResultFolder) {
-  const ConvertResult result = ConvertFile(input_, tree_.Path("nowhere/data.txt"), kBoth);
-  EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
-  EXPECT_EQ(result.reason, "No such file or directory");
+  const ConvertResult result =
+      ConvertFile({.InputPath = input_, .OutputPath = tree_.Path("nowhere/data.txt"), .Flatten = kBoth});
+  EXPECT_EQ(result.Status, ConvertStatus::WriteFailed);
+  EXPECT_EQ(result.Reason, "No such file or directory");
   EXPECT_FALSE(fs::exists(tree_.Path("nowhere")));
 }
 
 TEST_F(FailingOutput, ResultPathThatIsAFolder) {
   const std::string output = tree_.Folder("out/data.txt");
   tree_.File("out/data.txt/inside", "kept");
-  const ConvertResult result = ConvertFile(input_, output, kBoth);
-  EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
-  EXPECT_FALSE(result.reason.empty());
+  const ConvertResult result = ConvertFile({.InputPath = input_, .OutputPath = output, .Flatten = kBoth});
+  EXPECT_EQ(result.Status, ConvertStatus::WriteFailed);
+  EXPECT_FALSE(result.Reason.empty());
   EXPECT_TRUE(fs::is_directory(output));
   EXPECT_EQ(ReadFile(output + "/inside"), "kept");
   EXPECT_EQ(testing::FolderNames(folder_.Out()), std::vector<std::string>{"data.txt"});
@@ -222,10 +225,10 @@ TEST_F(FailingOutput, ReadOnlyResultFolder) {
   const std::string out = folder_.Out();
   std::ofstream(out + "/data.txt", std::ios::binary) << "old";
   ::chmod(out.c_str(), 0555);
-  const ConvertResult result = ConvertFile(input_, out + "/data.txt", kBoth);
+  const ConvertResult result = ConvertFile({.InputPath = input_, .OutputPath = out + "/data.txt", .Flatten = kBoth});
   ::chmod(out.c_str(), 0755);
-  EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
-  EXPECT_EQ(result.reason, "Permission denied");
+  EXPECT_EQ(result.Status, ConvertStatus::WriteFailed);
+  EXPECT_EQ(result.Reason, "Permission denied");
   EXPECT_EQ(ReadFile(out + "/data.txt"), "old");
 }
 
@@ -236,16 +239,16 @@ TEST_F(FailingOutput, DiskFullInTheMiddleOfTheResult) {
   const std::string old(100000, 'o');  // larger than the limit: only the new file is cut
   std::ofstream(output, std::ios::binary) << old;
   ChildLimits limits;
-  limits.fileSizeBytes = 64 * 1024;
+  limits.FileSizeBytes = 64 * 1024;
   const ChildOutcome outcome = ConvertInChild(input_, output, limits);
   ExpectFinished(outcome);
-  const ConvertResult result = Decode(outcome.out);
-  EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
-  EXPECT_EQ(result.reason.find("File too large"), 0u) << result.reason;
+  const ConvertResult result = Decode(outcome.Out);
+  EXPECT_EQ(result.Status, ConvertStatus::WriteFailed);
+  EXPECT_EQ(result.Reason.find("File too large"), 0u) << result.Reason;
   EXPECT_TRUE(ReadFile(output) == old);
   EXPECT_EQ(testing::FolderNames(folder_.Out()), std::vector<std::string>{"data.txt"});
   // With room again the same conversion succeeds.
-  ASSERT_TRUE(ConvertFile(input_, output, kBoth).Ok());
+  ASSERT_TRUE(ConvertFile({.InputPath = input_, .OutputPath = output, .Flatten = kBoth}).Ok());
   EXPECT_EQ(ReadFile(output).substr(0, 14), "r,row,value 0\r");
 }
 
@@ -262,13 +265,13 @@ TEST_F(FailingOutput, KilledInTheMiddleOfALargeFile) {
     if (!killed && testing::OpenFileBytes(pid, folder_.Out()) > (1 << 20)) killed = ::kill(pid, SIGKILL) == 0;
   });
   ASSERT_TRUE(killed) << "the result never grew";
-  EXPECT_EQ(outcome.signal, SIGKILL);
+  EXPECT_EQ(outcome.Signal, SIGKILL);
   EXPECT_EQ(ReadFile(output), "old");
   const std::vector<std::string> left = testing::TemporaryFiles(folder_.Out());
   ASSERT_LE(left.size(), 1u);
   for (const std::string& name : left) EXPECT_EQ(name.rfind(".large.txt.tessaline-", 0), 0u) << name;
 
-  ASSERT_TRUE(ConvertFile(input, output, kBoth).Ok());
+  ASSERT_TRUE(ConvertFile({.InputPath = input, .OutputPath = output, .Flatten = kBoth}).Ok());
   EXPECT_EQ(fs::file_size(output), (1u << 20) * std::string("r,i,a line of some length to convert\r\n").size());
   EXPECT_EQ(testing::TemporaryFiles(folder_.Out()), left);  // a new run adds none
 }

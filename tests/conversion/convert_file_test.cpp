@@ -34,28 +34,33 @@ TEST_F(ConvertFileTest, WritesTheResultInWindows1252) {
   WriteFile(input, "<library>\n  <book id=\"7\">\n    <title>Caf\xC3\xA9 \xE2\x82\xAC</title>\n    <note/>\n"
                    "  </book>\n  <!--end-->\n</library>\n");
   const std::string output = ResultPath(input.string(), SaveMode::SaveBesideSource, "");
-  const ConvertResult result = ConvertFile(input.string(), output, kBoth);
-  ASSERT_TRUE(result.Ok()) << result.reason;
+  const ConvertResult result = ConvertFile({.InputPath = input.string(), .OutputPath = output, .Flatten = kBoth});
+  ASSERT_TRUE(result.Ok()) << result.Reason;
   EXPECT_EQ(output, (folder_ / "data.txt").string());
   EXPECT_EQ(ReadFile(output), "library,book,title,Caf\xE9 \x80\r\nlibrary,book,note,\r\nlibrary,#comment,end\r\n");
   std::string text;
-  ASSERT_TRUE(ConvertFileToText(input.string(), kBoth, OutputEncoding::Windows1252, text).Ok());
+  ASSERT_TRUE(
+      ConvertFileToText({.InputPath = input.string(), .Flatten = kBoth, .Encoding = OutputEncoding::Windows1252}, text)
+          .Ok());
   EXPECT_EQ(text, ReadFile(output));
-  ASSERT_TRUE(ConvertFile(input.string(), output, kBoth, OutputEncoding::Utf8).Ok());
+  ASSERT_TRUE(
+      ConvertFile(
+          {.InputPath = input.string(), .OutputPath = output, .Flatten = kBoth, .Encoding = OutputEncoding::Utf8})
+          .Ok());
   EXPECT_EQ(ReadFile(output), "library,book,title,Caf\xC3\xA9 \xE2\x82\xAC\r\nlibrary,book,note,\r\nlibrary,#comment,end\r\n");
   EXPECT_EQ(Names(), (std::vector<std::string>{"data.txt", "data.xml"}));
 }
 
 struct BadFileCase {
-  const char* label;
-  std::string document;
-  ConvertStatus status;
-  std::string reason;  // the start of it
-  long line;
-  long column;
+  const char* Label;
+  std::string Document;
+  ConvertStatus Status;
+  std::string Reason;  // the start of it
+  long Line;
+  long Column;
 };
 
-void PrintTo(const BadFileCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const BadFileCase& c, std::ostream* out) { *out << c.Label; }
 
 class BadFile : public ConvertFileTest, public ::testing::WithParamInterface<BadFileCase> {};
 
@@ -63,19 +68,20 @@ TEST_P(BadFile, NoResultAndTheOldOneKept) {
   const BadFileCase& c = GetParam();
   const fs::path input = folder_ / "in.xml";
   const fs::path output = folder_ / "in.txt";
-  WriteFile(input, c.document);
+  WriteFile(input, c.Document);
   WriteFile(output, "old result");
-  const ConvertResult result = ConvertFile(input.string(), output.string(), kBoth);
-  EXPECT_EQ(result.status, c.status);
+  const ConvertResult result =
+      ConvertFile({.InputPath = input.string(), .OutputPath = output.string(), .Flatten = kBoth});
+  EXPECT_EQ(result.Status, c.Status);
   // Our own wording is pinned; the parser's own is only there.
-  EXPECT_FALSE(result.reason.empty());
-  EXPECT_EQ(result.reason.substr(0, c.reason.size()), c.reason) << result.reason;
-  EXPECT_EQ(result.line, c.line);
-  EXPECT_EQ(result.column, c.column);
+  EXPECT_FALSE(result.Reason.empty());
+  EXPECT_EQ(result.Reason.substr(0, c.Reason.size()), c.Reason) << result.Reason;
+  EXPECT_EQ(result.Line, c.Line);
+  EXPECT_EQ(result.Column, c.Column);
   EXPECT_EQ(ReadFile(output), "old result");
   EXPECT_EQ(Names(), (std::vector<std::string>{"in.txt", "in.xml"}));
   fs::remove(output);
-  ConvertFile(input.string(), output.string(), kBoth);
+  ConvertFile({.InputPath = input.string(), .OutputPath = output.string(), .Flatten = kBoth});
   EXPECT_FALSE(fs::exists(output));
 }
 
@@ -94,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"UndeclaredPrefix", "<r><p:a/></r>", ConvertStatus::ParseFailed, "", 1, 8},
         BadFileCase{"Unencodable", "<r>\n<a>x</a>\n<b>\xE4\xB8\xAD</b>\n</r>", ConvertStatus::WriteFailed,
                     "line 2 of the result holds the character U+4E2D", 0, 0}),
-    [](const ::testing::TestParamInfo<BadFileCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<BadFileCase>& info) { return info.param.Label; });
 
 // Files of more than one piece are walked and written on a second thread; a failure
 // found there, or late in the parse, must fail the file just the same.
@@ -116,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"Unencodable", Padded("<b>\xE4\xB8\xAD</b>\n</r>"), ConvertStatus::WriteFailed,
                     "line " + std::to_string(kPaddingLines + 1) + " of the result holds the character U+4E2D",
                     0, 0}),
-    [](const ::testing::TestParamInfo<BadFileCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<BadFileCase>& info) { return info.param.Label; });
 
 // A result that outgrows the file size limit: the write fails on the walk's thread.
 TEST_F(ConvertFileTest, WriteErrorOfABigFileFailsIt) {
@@ -131,11 +137,12 @@ TEST_F(ConvertFileTest, WriteErrorOfABigFileFailsIt) {
   // Over the limit, write() fails with EFBIG instead of the process being stopped.
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const ConvertResult result = ConvertFile(input.string(), output.string(), kBoth);
+  const ConvertResult result =
+      ConvertFile({.InputPath = input.string(), .OutputPath = output.string(), .Flatten = kBoth});
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
-  EXPECT_EQ(result.reason, std::strerror(EFBIG));
+  EXPECT_EQ(result.Status, ConvertStatus::WriteFailed);
+  EXPECT_EQ(result.Reason, std::strerror(EFBIG));
   EXPECT_EQ(ReadFile(output), "old result");
   EXPECT_EQ(Names(), (std::vector<std::string>{"in.txt", "in.xml"}));
 }
@@ -148,8 +155,12 @@ TEST_F(ConvertFileTest, CancelledConversionWritesNothing) {
     WriteFile(input, document);
     WriteFile(output, "old");
     const std::atomic<bool> cancel{true};
-    const ConvertResult result = ConvertFile(input.string(), output.string(), kBoth, OutputEncoding::Windows1252, &cancel);
-    EXPECT_EQ(result.status, ConvertStatus::Cancelled) << document.size() << " bytes";
+    const ConvertResult result = ConvertFile({.InputPath = input.string(),
+                                              .OutputPath = output.string(),
+                                              .Flatten = kBoth,
+                                              .Encoding = OutputEncoding::Windows1252,
+                                              .Cancel = &cancel});
+    EXPECT_EQ(result.Status, ConvertStatus::Cancelled) << document.size() << " bytes";
     EXPECT_EQ(ReadFile(output), "old");
     EXPECT_EQ(Names(), (std::vector<std::string>{"in.txt", "in.xml"}));
   }
@@ -164,13 +175,17 @@ TEST_F(ConvertFileTest, InputLimitStopsALongerFileAndWritesNothing) {
   WriteFile(input, document);
   for (const std::size_t shortBy : {std::size_t{0}, std::size_t{1}, std::size_t{14}}) {
     WriteFile(output, "old");
-    const ConvertResult result = ConvertFile(input.string(), output.string(), kBoth, OutputEncoding::Windows1252,
-                                             nullptr, kPieceSize, document.size() - shortBy);
+    const ConvertResult result = ConvertFile({.InputPath = input.string(),
+                                              .OutputPath = output.string(),
+                                              .Flatten = kBoth,
+                                              .Encoding = OutputEncoding::Windows1252,
+                                              .PieceSize = kPieceSize,
+                                              .InputLimit = document.size() - shortBy});
     if (shortBy == 0) {
-      EXPECT_TRUE(result.Ok()) << result.reason;
+      EXPECT_TRUE(result.Ok()) << result.Reason;
       EXPECT_EQ(ReadFile(output), "r,a,x\r\n");
     } else {
-      EXPECT_EQ(result.status, ConvertStatus::OverLimit) << shortBy;
+      EXPECT_EQ(result.Status, ConvertStatus::OverLimit) << shortBy;
       EXPECT_EQ(ReadFile(output), "old");
     }
     EXPECT_EQ(Names(), (std::vector<std::string>{"in.txt", "in.xml"}));
@@ -183,21 +198,25 @@ TEST_F(ConvertFileTest, UnreadableInputsFailWithTheReason) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   fs::create_directories(folder_ / "folder.xml");
   const struct {
-    fs::path input;
-    const char* reason;
+    fs::path Input;
+    const char* Reason;
   } cases[] = {{folder_ / "missing.xml", "No such file or directory"},
                {folder_ / "folder.xml", "Is a directory"},
                {fifo, "Not a regular file"},  // must not wait for a writer
                {"/dev/zero", "Not a regular file"},
                {folder_ / "missing.xml" / "x.xml", "No such file or directory"}};
   for (const auto& c : cases) {
-    const ConvertResult result = ConvertFile(c.input.string(), output.string(), kBoth);
-    EXPECT_EQ(result.status, ConvertStatus::ParseFailed) << c.input;
-    EXPECT_EQ(result.reason, c.reason) << c.input;
-    EXPECT_EQ(result.line, 0);
-    EXPECT_EQ(result.column, 0);
+    const ConvertResult result =
+        ConvertFile({.InputPath = c.Input.string(), .OutputPath = output.string(), .Flatten = kBoth});
+    EXPECT_EQ(result.Status, ConvertStatus::ParseFailed) << c.Input;
+    EXPECT_EQ(result.Reason, c.Reason) << c.Input;
+    EXPECT_EQ(result.Line, 0);
+    EXPECT_EQ(result.Column, 0);
     std::string text;
-    EXPECT_EQ(ConvertFileToText(c.input.string(), kBoth, OutputEncoding::Utf8, text).reason, c.reason);
+    EXPECT_EQ(
+        ConvertFileToText({.InputPath = c.Input.string(), .Flatten = kBoth, .Encoding = OutputEncoding::Utf8}, text)
+            .Reason,
+        c.Reason);
   }
   EXPECT_FALSE(fs::exists(output));
 }
@@ -207,12 +226,13 @@ TEST_F(ConvertFileTest, UnwritableResultIsAWriteFailure) {
   WriteFile(input, "<r>x</r>");
   WriteFile(folder_ / "plain", "file");
   const std::string output = (folder_ / "plain" / "in.txt").string();
-  const ConvertResult result = ConvertFile(input.string(), output, kBoth);
-  EXPECT_EQ(result.status, ConvertStatus::WriteFailed);
-  EXPECT_EQ(result.reason, "Not a directory");
+  const ConvertResult result = ConvertFile({.InputPath = input.string(), .OutputPath = output, .Flatten = kBoth});
+  EXPECT_EQ(result.Status, ConvertStatus::WriteFailed);
+  EXPECT_EQ(result.Reason, "Not a directory");
   // A malformed input is reported as such, whatever happens to its result.
   WriteFile(input, "<r>x</s>");
-  EXPECT_EQ(ConvertFile(input.string(), output, kBoth).status, ConvertStatus::ParseFailed);
+  EXPECT_EQ(ConvertFile({.InputPath = input.string(), .OutputPath = output, .Flatten = kBoth}).Status,
+            ConvertStatus::ParseFailed);
 }
 
 // Small, and big enough that the result is handed to the disk while the input is
@@ -225,8 +245,8 @@ TEST_F(ConvertFileTest, ResultReplacingItsOwnInput) {
     std::string xml = "<r>";
     for (int i = 0; i < rows; ++i) xml += "<a>1</a>";
     WriteFile(input, xml + "</r>");
-    const ConvertResult result = ConvertFile(input.string(), output, kBoth);
-    ASSERT_TRUE(result.Ok()) << result.reason;
+    const ConvertResult result = ConvertFile({.InputPath = input.string(), .OutputPath = output, .Flatten = kBoth});
+    ASSERT_TRUE(result.Ok()) << result.Reason;
     std::string expected;
     for (int i = 0; i < rows; ++i) expected += "r,a,1\r\n";
     EXPECT_TRUE(ReadFile(input) == expected) << rows;
@@ -252,11 +272,16 @@ TEST_F(ConvertFileTest, LargeFileMatchesTheTextInMemory) {
     ASSERT_TRUE(ConvertBuffer(xml, options, utf8).Ok());
     std::string expected;
     ASSERT_TRUE(Utf8ToWindows1252(utf8, expected));
-    const ConvertResult result = ConvertFile(input.string(), output.string(), options);
-    ASSERT_TRUE(result.Ok()) << result.reason;
+    const ConvertResult result =
+        ConvertFile({.InputPath = input.string(), .OutputPath = output.string(), .Flatten = options});
+    ASSERT_TRUE(result.Ok()) << result.Reason;
     EXPECT_GT(expected.size(), 1u << 20);
     EXPECT_TRUE(ReadFile(output) == expected);
-    ASSERT_TRUE(ConvertFile(input.string(), output.string(), options, OutputEncoding::Utf8).Ok());
+    ASSERT_TRUE(ConvertFile({.InputPath = input.string(),
+                             .OutputPath = output.string(),
+                             .Flatten = options,
+                             .Encoding = OutputEncoding::Utf8})
+                    .Ok());
     EXPECT_TRUE(ReadFile(output) == utf8);
   }
 }
@@ -284,7 +309,11 @@ TEST_F(ConvertFileTest, LargeFileKeepsEveryElementName) {
   for (const FlattenOptions& options : {kBoth, withAttributes}) {
     std::string utf8;
     ASSERT_TRUE(ConvertBuffer(xml, options, utf8).Ok());
-    ASSERT_TRUE(ConvertFile(input.string(), output.string(), options, OutputEncoding::Utf8).Ok());
+    ASSERT_TRUE(ConvertFile({.InputPath = input.string(),
+                             .OutputPath = output.string(),
+                             .Flatten = options,
+                             .Encoding = OutputEncoding::Utf8})
+                    .Ok());
     EXPECT_TRUE(ReadFile(output) == utf8) << "attributes " << options.Attributes;
   }
 }
@@ -309,7 +338,11 @@ TEST_F(ConvertFileTest, LargeFileKeepsEveryKindOfContent) {
   for (const FlattenOptions& options : {kBoth, FlattenOptions{false, true, "\t"}}) {
     std::string utf8;
     ASSERT_TRUE(ConvertBuffer(xml, options, utf8).Ok());
-    ASSERT_TRUE(ConvertFile(input.string(), output.string(), options, OutputEncoding::Utf8).Ok());
+    ASSERT_TRUE(ConvertFile({.InputPath = input.string(),
+                             .OutputPath = output.string(),
+                             .Flatten = options,
+                             .Encoding = OutputEncoding::Utf8})
+                    .Ok());
     EXPECT_TRUE(ReadFile(output) == utf8);
   }
 }

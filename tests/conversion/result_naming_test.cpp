@@ -6,20 +6,20 @@ namespace tessaline {
 namespace {
 
 struct NamingCase {
-  const char* input;
-  SaveMode mode;
-  const char* folder;
-  PathStyle style;
-  const char* expected;
+  const char* Input;
+  SaveMode Mode;
+  const char* Folder;
+  PathStyle Style;
+  const char* Expected;
 };
 
-void PrintTo(const NamingCase& c, std::ostream* out) { *out << c.input; }
+void PrintTo(const NamingCase& c, std::ostream* out) { *out << c.Input; }
 
 class ResultNaming : public testing::TestWithParam<NamingCase> {};
 
 TEST_P(ResultNaming, Path) {
   const NamingCase& c = GetParam();
-  EXPECT_EQ(ResultPath(c.input, c.mode, c.folder, c.style), c.expected) << c.input;
+  EXPECT_EQ(ResultPath(c.Input, c.Mode, c.Folder, c.Style), c.Expected) << c.Input;
 }
 
 constexpr auto kToFolder = SaveMode::SaveToFolder;

@@ -35,27 +35,27 @@ class ResultWriterTest : public testing::FolderTest {};
 TEST_F(ResultWriterTest, EncodesWindows1252WithoutAnythingAdded) {
   const fs::path path = folder_ / "r.txt";
   const WriteResult result = WriteTextFile("a,b\r\nCaf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D\r\n", path.string());
-  ASSERT_TRUE(result.ok) << result.reason;
+  ASSERT_TRUE(result.Ok) << result.Reason;
   EXPECT_EQ(ReadFile(path), "a,b\r\nCaf\xE9 \x80 \x93q\x94\r\n");
 }
 
 TEST_F(ResultWriterTest, Utf8PassesThrough) {
   const fs::path path = folder_ / "r.txt";
-  ASSERT_TRUE(WriteTextFile("\xE4\xB8\xAD\r\n", path.string(), OutputEncoding::Utf8).ok);
+  ASSERT_TRUE(WriteTextFile("\xE4\xB8\xAD\r\n", path.string(), OutputEncoding::Utf8).Ok);
   EXPECT_EQ(ReadFile(path), "\xE4\xB8\xAD\r\n");
 }
 
 TEST_F(ResultWriterTest, EmptyTextGivesAnEmptyFile) {
   const fs::path path = folder_ / "r.txt";
-  ASSERT_TRUE(WriteTextFile("", path.string()).ok);
+  ASSERT_TRUE(WriteTextFile("", path.string()).Ok);
   EXPECT_TRUE(fs::exists(path));
   EXPECT_EQ(fs::file_size(path), 0u);
 }
 
 TEST_F(ResultWriterTest, SecondWriteLeavesOnlyTheSecondText) {
   const fs::path path = folder_ / "r.txt";
-  ASSERT_TRUE(WriteTextFile(std::string(5000, 'x'), path.string()).ok);
-  ASSERT_TRUE(WriteTextFile("short\r\n", path.string()).ok);
+  ASSERT_TRUE(WriteTextFile(std::string(5000, 'x'), path.string()).Ok);
+  ASSERT_TRUE(WriteTextFile("short\r\n", path.string()).Ok);
   EXPECT_EQ(ReadFile(path), "short\r\n");
   EXPECT_EQ(Names(), std::vector<std::string>{"r.txt"});
 }
@@ -64,9 +64,9 @@ TEST_F(ResultWriterTest, UnencodableCharacterFailsAndKeepsTheOldResult) {
   const fs::path path = folder_ / "r.txt";
   std::ofstream(path) << "old";
   const WriteResult result = WriteTextFile("one\r\ntwo\r\nthree \xE4\xB8\xAD\r\n", path.string());
-  EXPECT_FALSE(result.ok);
-  EXPECT_NE(result.reason.find("U+4E2D"), std::string::npos) << result.reason;
-  EXPECT_NE(result.reason.find("line 3"), std::string::npos) << result.reason;
+  EXPECT_FALSE(result.Ok);
+  EXPECT_NE(result.Reason.find("U+4E2D"), std::string::npos) << result.Reason;
+  EXPECT_NE(result.Reason.find("line 3"), std::string::npos) << result.Reason;
   EXPECT_EQ(ReadFile(path), "old");
   EXPECT_EQ(Names(), std::vector<std::string>{"r.txt"});
 }
@@ -145,15 +145,15 @@ TEST_F(ResultWriterTest, FolderThatIsAFileFails) {
   const fs::path file = folder_ / "plain";
   std::ofstream(file) << "x";
   const WriteResult result = WriteTextFile("x", (file / "r.txt").string());
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.reason, "Not a directory");
+  EXPECT_FALSE(result.Ok);
+  EXPECT_EQ(result.Reason, "Not a directory");
   EXPECT_EQ(Names(), std::vector<std::string>{"plain"});
 }
 
 TEST_F(ResultWriterTest, MissingFolderFails) {
   const WriteResult result = WriteTextFile("x", (folder_ / "missing" / "r.txt").string());
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.reason, "No such file or directory");
+  EXPECT_FALSE(result.Ok);
+  EXPECT_EQ(result.Reason, "No such file or directory");
 }
 
 // Both kinds of temporary file: the unnamed one (ext4 and tmpfs have them) and the
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TemporaryKinds,
 TEST_F(ResultWriterTest, NewResultHasTheModeOfANewFile) {
   const mode_t mask = ::umask(022);
   const fs::path path = folder_ / "r.txt";
-  const bool ok = WriteTextFile("x", path.string()).ok;
+  const bool ok = WriteTextFile("x", path.string()).Ok;
   ::umask(mask);
   ASSERT_TRUE(ok);
   struct stat info {};
@@ -307,7 +307,7 @@ TEST_F(ResultWriterTest, NewResultHasTheModeOfANewFile) {
 TEST_F(ResultWriterTest, VeryLongNameStillGetsATemporaryFile) {
   const fs::path path = folder_ / (std::string(251, 'n') + ".txt");
   const WriteResult result = WriteTextFile("x", path.string());
-  ASSERT_TRUE(result.ok) << result.reason;
+  ASSERT_TRUE(result.Ok) << result.Reason;
   EXPECT_EQ(ReadFile(path), "x");
 }
 

@@ -24,16 +24,16 @@ using Paths = std::vector<std::string>;
 // ---- HasOddCharacters -------------------------------------------------------
 
 struct OddCase {
-  const char* name;
-  bool odd;
+  const char* Name;
+  bool Odd;
 };
 
-void PrintTo(const OddCase& c, std::ostream* out) { *out << '"' << c.name << '"'; }
+void PrintTo(const OddCase& c, std::ostream* out) { *out << '"' << c.Name << '"'; }
 
 class OddCharacters : public ::testing::TestWithParam<OddCase> {};
 
 TEST_P(OddCharacters, FollowTheWindows1252Rule) {
-  EXPECT_EQ(HasOddCharacters(GetParam().name), GetParam().odd) << GetParam().name;
+  EXPECT_EQ(HasOddCharacters(GetParam().Name), GetParam().Odd) << GetParam().Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OddCharacters, ::testing::Values(
@@ -81,31 +81,31 @@ Paths Names(const FileNameArray& array) {
 class ListFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    tree.File("b.XML");
-    tree.File("a.xml");
-    tree.File(".h.xml");
-    tree.File("~t.xml");
-    tree.File("notes.txt");
-    tree.File("README");
-    tree.Folder("dir.xml");
-    tree.Link(tree.Path("a.xml"), "link.xml");
-    tree.Link(tree.Path("dir.xml"), "dirlink.xml");
-    tree.Link(tree.Path("gone"), "dangling.xml");
-    tree.Fifo("pipe.xml");
+    tree_.File("b.XML");
+    tree_.File("a.xml");
+    tree_.File(".h.xml");
+    tree_.File("~t.xml");
+    tree_.File("notes.txt");
+    tree_.File("README");
+    tree_.Folder("dir.xml");
+    tree_.Link(tree_.Path("a.xml"), "link.xml");
+    tree_.Link(tree_.Path("dir.xml"), "dirlink.xml");
+    tree_.Link(tree_.Path("gone"), "dangling.xml");
+    tree_.Fifo("pipe.xml");
   }
-  TempTree tree;
+  TempTree tree_;
 };
 
 TEST_F(ListFilesTest, RetainsMatchingFilesInListingOrder) {
   const Paths expected{".h.xml", "a.xml", "b.XML", "link.xml", "~t.xml"};
-  EXPECT_EQ(Names(ListFiles(tree.Path(), "*.xml")), expected);
-  EXPECT_EQ(Names(ListFiles(tree.Path() + "/", "*.xml")), expected);
-  EXPECT_EQ(Names(ListFiles(tree.Path(), "*.*")),
+  EXPECT_EQ(Names(ListFiles(tree_.Path(), "*.xml")), expected);
+  EXPECT_EQ(Names(ListFiles(tree_.Path() + "/", "*.xml")), expected);
+  EXPECT_EQ(Names(ListFiles(tree_.Path(), "*.*")),
             (Paths{".h.xml", "a.xml", "b.XML", "link.xml", "notes.txt", "README", "~t.xml"}));
 }
 
 TEST_F(ListFilesTest, NumbersNamesFromOne) {
-  const FileNameArray names = ListFiles(tree.Path(), "*.txt");
+  const FileNameArray names = ListFiles(tree_.Path(), "*.txt");
   EXPECT_EQ(names.LowerBound(), 1);
   EXPECT_EQ(names.UpperBound(), 1);
   EXPECT_EQ(names[1], "notes.txt");
@@ -113,10 +113,10 @@ TEST_F(ListFilesTest, NumbersNamesFromOne) {
 
 TEST_F(ListFilesTest, GivesTheEmptyFormWhenNothingIsRetained) {
   for (const auto& [folder, pattern] :
-       std::vector<std::pair<std::string, std::string>>{{tree.Path(), "*..xml"},
-                                                        {tree.Path(), "*.doc"},
-                                                        {tree.Path("missing"), "*.*"},
-                                                        {tree.Path("dir.xml"), "*.*"}}) {
+       std::vector<std::pair<std::string, std::string>>{{tree_.Path(), "*..xml"},
+                                                        {tree_.Path(), "*.doc"},
+                                                        {tree_.Path("missing"), "*.*"},
+                                                        {tree_.Path("dir.xml"), "*.*"}}) {
     const FileNameArray names = ListFiles(folder, pattern);
     EXPECT_EQ(names.LowerBound(), 0) << folder << " " << pattern;
     EXPECT_EQ(names.UpperBound(), 0) << folder << " " << pattern;
@@ -128,34 +128,34 @@ TEST(ListFilesWithStatus, ReportsAFolderThatCantBeListed) {
   TempTree tree;
   tree.Link("loop", "loop");
   const FileListing listing = ListFilesWithStatus(tree.Path("loop"), "*.*");
-  EXPECT_FALSE(listing.ok);
-  EXPECT_FALSE(listing.description.empty());
-  EXPECT_EQ(listing.names.UpperBound(), 0);
+  EXPECT_FALSE(listing.Ok);
+  EXPECT_FALSE(listing.Description.empty());
+  EXPECT_EQ(listing.Names.UpperBound(), 0);
   // A folder that no longer exists simply has no files.
-  EXPECT_TRUE(ListFilesWithStatus(tree.Path("missing"), "*.*").ok);
+  EXPECT_TRUE(ListFilesWithStatus(tree.Path("missing"), "*.*").Ok);
 }
 
 // ---- GetSubDirectories2016 ------------------------------------------------------
 
 struct Collected {
-  Paths folders;
-  int pumps = 0;
-  std::vector<std::pair<int, std::string>> reports;
+  Paths Folders;
+  int Pumps = 0;
+  std::vector<std::pair<int, std::string>> Reports;
 };
 
 // Runs the collector on the given entries; pumpAction, when given, runs at each pump
 // with the pump's number (from 1).
 Collected Collect(Paths start, const std::function<void(int)>& pumpAction = {}) {
   Collected result;
-  result.folders = std::move(start);
+  result.Folders = std::move(start);
   GetSubDirectories2016(
-      result.folders, true,
+      result.Folders, true,
       [&] {
-        ++result.pumps;
-        if (pumpAction) pumpAction(result.pumps);
+        ++result.Pumps;
+        if (pumpAction) pumpAction(result.Pumps);
       },
       [&](int step, const std::string& description) {
-        result.reports.emplace_back(step, description);
+        result.Reports.emplace_back(step, description);
       });
   return result;
 }
@@ -165,10 +165,10 @@ TEST(GetSubDirectories2016, CollectsBreadthFirstOverThreeLevels) {
   for (const char* folder : {"B/B1/B11", "A/A2", "A/A1/A11", "A/A1/A12", "c"}) tree.Folder(folder);
   const std::string r = tree.Path() + "/";
   const Collected collected = Collect({r});
-  EXPECT_EQ(collected.folders,
+  EXPECT_EQ(collected.Folders,
             (Paths{r, r + "A/", r + "B/", r + "c/", r + "A/A1/", r + "A/A2/", r + "B/B1/",
                    r + "A/A1/A11/", r + "A/A1/A12/", r + "B/B1/B11/"}));
-  EXPECT_TRUE(collected.reports.empty());
+  EXPECT_TRUE(collected.Reports.empty());
 }
 
 TEST(GetSubDirectories2016, WithoutRecursionTakesOneLevel) {
@@ -186,7 +186,7 @@ TEST(GetSubDirectories2016, PumpsPerExaminedListedAndAppendedFolder) {
   tree.Folder("A");
   tree.Folder("B");
   // Examine the root (1), list A and B (2), examine A and B (2), append A and B (2).
-  EXPECT_EQ(Collect({tree.Path() + "/"}).pumps, 7);
+  EXPECT_EQ(Collect({tree.Path() + "/"}).Pumps, 7);
 }
 
 TEST(GetSubDirectories2016, SkipsOddlyNamedFoldersWithEverythingBelowThem) {
@@ -196,7 +196,7 @@ TEST(GetSubDirectories2016, SkipsOddlyNamedFoldersWithEverythingBelowThem) {
   }
   tree.Folder("caf\xC3\xA9/below");
   const std::string r = tree.Path() + "/";
-  EXPECT_EQ(Collect({r}).folders,
+  EXPECT_EQ(Collect({r}).Folders,
             (Paths{r, r + "caf\xC3\xA9/", r + "caf\xC3\xA9/below/"}));
 }
 
@@ -211,7 +211,7 @@ TEST(GetSubDirectories2016, FollowsLinksButEntersEachFolderOnce) {
   tree.Link(tree.Path("A"), "root/a2");
   const std::string r = tree.Path("root") + "/";
   const Collected collected = Collect({r});
-  EXPECT_EQ(collected.folders, (Paths{r, r + "a1/", r + "sub/", r + "a1/deep/"}));
+  EXPECT_EQ(collected.Folders, (Paths{r, r + "a1/", r + "sub/", r + "a1/deep/"}));
 }
 
 TEST(GetSubDirectories2016, DropsAnEntryWhoseListingFindsItGone) {
@@ -232,8 +232,8 @@ TEST(GetSubDirectories2016, DropsAnEntryWhoseListingFindsItGone) {
       tree.File("C");
     }
   });
-  EXPECT_EQ(collected.folders, (Paths{b, b + "B1/"}));
-  EXPECT_TRUE(collected.reports.empty());
+  EXPECT_EQ(collected.Folders, (Paths{b, b + "B1/"}));
+  EXPECT_TRUE(collected.Reports.empty());
 }
 
 TEST(GetSubDirectories2016, ReportsOtherListingFailuresAndGoesOn) {
@@ -248,11 +248,11 @@ TEST(GetSubDirectories2016, ReportsOtherListingFailuresAndGoesOn) {
       tree.Link("A", "A");  // a link to itself can't be listed
     }
   });
-  ASSERT_EQ(collected.reports.size(), 1u);
-  EXPECT_EQ(collected.reports[0].first, kStepListSubFolders);
-  EXPECT_FALSE(collected.reports[0].second.empty());
+  ASSERT_EQ(collected.Reports.size(), 1u);
+  EXPECT_EQ(collected.Reports[0].first, kStepListSubFolders);
+  EXPECT_FALSE(collected.Reports[0].second.empty());
   // Only errors 70 and 76 remove an entry.
-  EXPECT_EQ(collected.folders, (Paths{a, b, b + "B1/"}));
+  EXPECT_EQ(collected.Folders, (Paths{a, b, b + "B1/"}));
 }
 
 TEST(GetSubDirectories2016, KeepsGivenEntriesThatDontExist) {
@@ -260,7 +260,7 @@ TEST(GetSubDirectories2016, KeepsGivenEntriesThatDontExist) {
   tree.Folder("B");
   const std::string missing = tree.Path("missing") + "/";
   const std::string b = tree.Path("B") + "/";
-  EXPECT_EQ(Collect({missing, b}).folders, (Paths{missing, b}));
+  EXPECT_EQ(Collect({missing, b}).Folders, (Paths{missing, b}));
 }
 
 TEST(GetSubDirectories2016, SkipsSubFoldersThatDenyListing) {
@@ -271,8 +271,8 @@ TEST(GetSubDirectories2016, SkipsSubFoldersThatDenyListing) {
   ::chmod(tree.Path("A").c_str(), 0);
   const std::string r = tree.Path() + "/";
   const Collected collected = Collect({r});
-  EXPECT_EQ(collected.folders, (Paths{r, r + "B/", r + "B/B1/"}));
-  EXPECT_TRUE(collected.reports.empty());
+  EXPECT_EQ(collected.Folders, (Paths{r, r + "B/", r + "B/B1/"}));
+  EXPECT_TRUE(collected.Reports.empty());
 }
 
 // A caller that must not lose a folder silently hears of each one the collector drops;
@@ -304,9 +304,9 @@ TEST(GetSubDirectories2016, NamesEachDroppedFolderToThoseWhoAsk) {
 // ---- ScanFolderTree ----------------------------------------------------------------
 
 struct Scanned {
-  Paths paths;
-  std::vector<std::pair<int, std::string>> collectorReports;
-  std::vector<std::pair<int, std::string>> listingReports;
+  tessaline::Paths Paths;
+  std::vector<std::pair<int, std::string>> CollectorReports;
+  std::vector<std::pair<int, std::string>> ListingReports;
 };
 
 Scanned Scan(const std::string& folder, const std::string& pattern,
@@ -314,15 +314,15 @@ Scanned Scan(const std::string& folder, const std::string& pattern,
   Scanned result;
   int pumps = 0;
   ScanFolderTree(
-      folder, pattern, [&](const std::string& path) { result.paths.push_back(path); },
+      folder, pattern, [&](const std::string& path) { result.Paths.push_back(path); },
       [&] {
         if (pumpAction) pumpAction(++pumps);
       },
       [&](int step, const std::string& description) {
-        result.collectorReports.emplace_back(step, description);
+        result.CollectorReports.emplace_back(step, description);
       },
       [&](int step, const std::string& description) {
-        result.listingReports.emplace_back(step, description);
+        result.ListingReports.emplace_back(step, description);
       });
   return result;
 }
@@ -334,7 +334,7 @@ TEST(ScanFolderTree, AddsFolderByFolderAndLeavesOutTildeNames) {
   tree.File("sub/b.xml");
   tree.File("sub/~b.xml");
   const std::string r = tree.Path();
-  EXPECT_EQ(Scan(r, "*.xml").paths, (Paths{r + "/a.xml", r + "/sub/b.xml"}));
+  EXPECT_EQ(Scan(r, "*.xml").Paths, (Paths{r + "/a.xml", r + "/sub/b.xml"}));
 }
 
 TEST(ScanFolderTree, AddsLevelByLevel) {
@@ -343,7 +343,7 @@ TEST(ScanFolderTree, AddsLevelByLevel) {
     tree.File(file);
   }
   const std::string r = tree.Path();
-  EXPECT_EQ(Scan(r, "*.xml").paths, (Paths{r + "/r.xml", r + "/A/a.xml", r + "/B/b.xml",
+  EXPECT_EQ(Scan(r, "*.xml").Paths, (Paths{r + "/r.xml", r + "/A/a.xml", r + "/B/b.xml",
                                            r + "/A/A1/a1.xml", r + "/B/B1/b1.xml"}));
 }
 
@@ -354,7 +354,7 @@ TEST(ScanFolderTree, LeavesOutWritableDotFilesOnly) {
   tree.Link(tree.Path(".h.xml"), ".l.xml");             // hidden + archive + link: in
   tree.File(".hidden/x.xml");                          // a hidden folder is searched
   const std::string r = tree.Path();
-  EXPECT_EQ(Scan(r, "*.xml").paths, (Paths{r + "/.l.xml", r + "/.r.xml", r + "/.hidden/x.xml"}));
+  EXPECT_EQ(Scan(r, "*.xml").Paths, (Paths{r + "/.l.xml", r + "/.r.xml", r + "/.hidden/x.xml"}));
 }
 
 TEST(ScanFolderTree, TakesTheAnswerIntoThePatternAsTyped) {
@@ -365,10 +365,10 @@ TEST(ScanFolderTree, TakesTheAnswerIntoThePatternAsTyped) {
   tree.File("~c.xml");
   const std::string r = tree.Path();
   // The answer "*" gives "*.*": every file, whatever its extension.
-  EXPECT_EQ(Scan(r, "*.*").paths, (Paths{r + "/a.xml", r + "/b.txt", r + "/README"}));
+  EXPECT_EQ(Scan(r, "*.*").Paths, (Paths{r + "/a.xml", r + "/b.txt", r + "/README"}));
   // The answer ".xml" gives "*..xml", which a.xml doesn't match.
-  EXPECT_TRUE(Scan(r, "*..xml").paths.empty());
-  EXPECT_EQ(Scan(r, "*.XML").paths, (Paths{r + "/a.xml"}));
+  EXPECT_TRUE(Scan(r, "*..xml").Paths.empty());
+  EXPECT_EQ(Scan(r, "*.XML").Paths, (Paths{r + "/a.xml"}));
 }
 
 TEST(ScanFolderTree, SkipsOddFoldersButNotOddFileNames) {
@@ -377,7 +377,7 @@ TEST(ScanFolderTree, SkipsOddFoldersButNotOddFileNames) {
   tree.File("it\xE2\x80\x99s/deeper/y.xml");
   tree.File("ok/it\xE2\x80\x99s.xml");
   const std::string r = tree.Path();
-  EXPECT_EQ(Scan(r, "*.xml").paths, (Paths{r + "/ok/it\xE2\x80\x99s.xml"}));
+  EXPECT_EQ(Scan(r, "*.xml").Paths, (Paths{r + "/ok/it\xE2\x80\x99s.xml"}));
 }
 
 TEST(ScanFolderTree, EndsInALinkLoopAndListsEachFileOnce) {
@@ -386,7 +386,7 @@ TEST(ScanFolderTree, EndsInALinkLoopAndListsEachFileOnce) {
   tree.File("root/sub/b.xml");
   tree.Link("..", "root/sub/up");
   const std::string r = tree.Path("root");
-  EXPECT_EQ(Scan(r, "*.xml").paths, (Paths{r + "/a.xml", r + "/sub/b.xml"}));
+  EXPECT_EQ(Scan(r, "*.xml").Paths, (Paths{r + "/a.xml", r + "/sub/b.xml"}));
 }
 
 TEST(ScanFolderTree, TidiesPathsOfAFolderGivenWithSeparators) {
@@ -394,7 +394,7 @@ TEST(ScanFolderTree, TidiesPathsOfAFolderGivenWithSeparators) {
   tree.File("a.xml");
   tree.File("sub/b.xml");
   const std::string r = tree.Path();
-  EXPECT_EQ(Scan(r + "//", "*.xml").paths, (Paths{r + "/a.xml", r + "/sub/b.xml"}));
+  EXPECT_EQ(Scan(r + "//", "*.xml").Paths, (Paths{r + "/a.xml", r + "/sub/b.xml"}));
 }
 
 TEST(ScanFolderTree, SkipsEverythingAtOrPastTheLengthLimit) {
@@ -413,7 +413,7 @@ TEST(ScanFolderTree, SkipsEverythingAtOrPastTheLengthLimit) {
     ::close(::openat(fd, "f.xml", O_CREAT | O_WRONLY, 0644));
   }
   ::close(fd);
-  const Paths scanned = Scan(tree.Path(), "*.xml").paths;
+  const Paths scanned = Scan(tree.Path(), "*.xml").Paths;
   ASSERT_FALSE(scanned.empty());
   for (const std::string& file : scanned) EXPECT_LT(file.size(), std::size_t{PATH_MAX});
   // Every file short enough is there.
@@ -436,20 +436,20 @@ TEST(ScanFolderTree, AddsNothingWhenNothingSurvives) {
   tree.File("~a.xml");
   tree.File(".h.xml");
   tree.Folder("empty/emptier");
-  EXPECT_TRUE(Scan(tree.Path(), "*.xml").paths.empty());
-  EXPECT_TRUE(Scan(tree.Path("missing"), "*.xml").paths.empty());
+  EXPECT_TRUE(Scan(tree.Path(), "*.xml").Paths.empty());
+  EXPECT_TRUE(Scan(tree.Path("missing"), "*.xml").Paths.empty());
 }
 
 TEST(ScanFolderTree, ReportsAFolderWhoseFilesCantBeListed) {
   TempTree tree;
   tree.Link("loop", "loop");
   const Scanned scanned = Scan(tree.Path("loop"), "*.*");
-  EXPECT_TRUE(scanned.paths.empty());
+  EXPECT_TRUE(scanned.Paths.empty());
   // The collector passes it over as a folder that doesn't exist; listing its files fails.
-  EXPECT_TRUE(scanned.collectorReports.empty());
-  ASSERT_EQ(scanned.listingReports.size(), 1u);
-  EXPECT_EQ(scanned.listingReports[0].first, kStepListFolderFiles);
-  EXPECT_FALSE(scanned.listingReports[0].second.empty());
+  EXPECT_TRUE(scanned.CollectorReports.empty());
+  ASSERT_EQ(scanned.ListingReports.size(), 1u);
+  EXPECT_EQ(scanned.ListingReports[0].first, kStepListFolderFiles);
+  EXPECT_FALSE(scanned.ListingReports[0].second.empty());
 }
 
 TEST(ScanFolderTree, ListsFilesAsTheCollectorFoundThem) {
@@ -464,7 +464,7 @@ TEST(ScanFolderTree, ListsFilesAsTheCollectorFoundThem) {
     if (pump == 7) tree.File("B/late.xml");
   });
   const std::string r = tree.Path();
-  EXPECT_EQ(scanned.paths, (Paths{r + "/r.xml", r + "/A/a.xml", r + "/B/b.xml", r + "/B/early.xml"}));
+  EXPECT_EQ(scanned.Paths, (Paths{r + "/r.xml", r + "/A/a.xml", r + "/B/b.xml", r + "/B/early.xml"}));
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST(WindowsLongPaths, FoldersFilesAndResultsBeyondTheClassicLimit) {
   EXPECT_TRUE(FolderExists(deep));
   const std::string result = deep + "\\r.txt";
   const WriteResult written = WriteTextFile("a,b\r\n", result);
-  ASSERT_TRUE(written.ok) << written.reason;
+  ASSERT_TRUE(written.Ok) << written.Reason;
   EXPECT_TRUE(IsRegularFile(result));
   EXPECT_EQ(RegularFileSize(result), 5u);
   const DirectoryListing listing = ListDirectory(deep);

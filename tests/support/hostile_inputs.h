@@ -44,27 +44,27 @@ inline void WriteRepeated(const std::string& path, const std::string& head, cons
 // The folder a case works in: in/ for inputs, out/ for results, and the files that
 // hostile documents point at.
 struct HostileFolder {
-  const TempTree& tree;
-  std::string secretFile;
-  std::string secretDtd;
+  const TempTree& Tree;
+  std::string SecretFile;
+  std::string SecretDtd;
 
-  explicit HostileFolder(const TempTree& t) : tree(t) {
-    tree.Folder("in");
-    tree.Folder("out");
-    secretFile = tree.File("secret/secret.txt", std::string(kSecretMarker) + "\n");
-    secretDtd = tree.File("secret/remote.dtd",
+  explicit HostileFolder(const TempTree& t) : Tree(t) {
+    Tree.Folder("in");
+    Tree.Folder("out");
+    SecretFile = Tree.File("secret/secret.txt", std::string(kSecretMarker) + "\n");
+    SecretDtd = Tree.File("secret/remote.dtd",
                           "<!ENTITY fromdtd \"" + std::string(kDtdMarker) + "\">\n<!ELEMENT r ANY>\n");
   }
-  std::string In(const std::string& name) const { return tree.Path("in/" + name); }
-  std::string Out() const { return tree.Path("out"); }
+  std::string In(const std::string& name) const { return Tree.Path("in/" + name); }
+  std::string Out() const { return Tree.Path("out"); }
 
   // A fixture from tests/fixtures/hostile with the placeholders @SECRET@ and
   // @SECRET_DTD@ replaced by the real paths.
   std::string Fixture(const std::string& name) const {
     std::string content = ReadFile(std::string(TESSALINE_FIXTURES) + "/hostile/" + name);
     for (const auto& [placeholder, value] :
-         {std::pair<std::string, std::string>{"@SECRET_DTD@", AsUriReference(secretDtd)},
-          {"@SECRET@", AsUriReference(secretFile)}}) {
+         {std::pair<std::string, std::string>{"@SECRET_DTD@", AsUriReference(SecretDtd)},
+          {"@SECRET@", AsUriReference(SecretFile)}}) {
       for (std::size_t at; (at = content.find(placeholder)) != std::string::npos;) content.replace(at, placeholder.size(), value);
     }
     const std::string path = In(name);
@@ -83,17 +83,17 @@ inline constexpr const char* kThroughAFile = "Not a directory";
 #endif
 
 struct HostileCase {
-  const char* name;
-  std::function<std::string(const HostileFolder&)> make;  // makes the input, gives its path
-  Expect expect;
+  const char* Name;
+  std::function<std::string(const HostileFolder&)> Make;  // makes the input, gives its path
+  tessaline::testing::Expect Expect;
   // A refusal's reason starts with this: our own wording only, empty where the reason
   // is the parser's own.
-  std::string reason;
+  std::string Reason;
   // For a converted case: checks the result's bytes; "" when right, else what's wrong.
-  std::function<std::string(const std::string& resultPath)> check = {};
+  std::function<std::string(const std::string& resultPath)> Check = {};
 };
 
-inline void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+inline void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.Name; }
 
 inline std::function<std::string(const HostileFolder&)> FromFixture(const char* name) {
   return [name](const HostileFolder& folder) { return folder.Fixture(name); };
@@ -204,25 +204,25 @@ inline const std::vector<HostileCase>& HostileCases() {
        Expect::Converted, "", ResultIsRepeated("", "r,e,\r\n", 1000000, "")},
 #ifndef _WIN32
       // Windows has no FIFO; its devices ("NUL") are names in every folder, results too.
-      {"Fifo", [](const HostileFolder& f) { return f.tree.Fifo("in/pipe.xml"); }, Expect::Refused,
+      {"Fifo", [](const HostileFolder& f) { return f.Tree.Fifo("in/pipe.xml"); }, Expect::Refused,
        "Not a regular file"},
       {"DevZero", [](const HostileFolder&) { return std::string("/dev/zero"); }, Expect::Refused,
        "Not a regular file"},
       {"DevNull", [](const HostileFolder&) { return std::string("/dev/null"); }, Expect::Refused,
        "Not a regular file"},
 #endif
-      {"Folder", [](const HostileFolder& f) { return f.tree.Folder("in/folder.xml"); }, Expect::Refused,
+      {"Folder", [](const HostileFolder& f) { return f.Tree.Folder("in/folder.xml"); }, Expect::Refused,
        "Is a directory"},
       {"VanishedAfterListing",
        [](const HostileFolder& f) {
-         const std::string path = f.tree.File("in/gone.xml", "<r>x</r>");
+         const std::string path = f.Tree.File("in/gone.xml", "<r>x</r>");
          std::filesystem::remove(path);
          return path;
        },
        Expect::Refused, "No such file or directory"},
       // Permission bits don't stop root; a path through a regular file stops everyone.
       {"PathThroughARegularFile",
-       [](const HostileFolder& f) { return f.tree.File("in/plain.xml", "<r>x</r>") + PathSeparator() + "inner.xml"; },
+       [](const HostileFolder& f) { return f.Tree.File("in/plain.xml", "<r>x</r>") + PathSeparator() + "inner.xml"; },
        Expect::Refused, kThroughAFile},
   };
   return cases;

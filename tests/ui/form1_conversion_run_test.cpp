@@ -41,9 +41,11 @@ const std::string kMalformed = "<library>\n  <book>\n    <title>Dune</book>\n</l
 std::string Expected(const std::string& input, bool keepTags, bool keepData,
                      const std::string& separator) {
   std::string text;
-  const ConvertResult result = ConvertFileToText(input, FlattenOptions{keepTags, keepData, separator},
-                                                 OutputEncoding::Windows1252, text);
-  EXPECT_TRUE(result.Ok()) << input << ": " << result.reason;
+  const ConvertResult result = ConvertFileToText({.InputPath = input,
+                                                  .Flatten = FlattenOptions{keepTags, keepData, separator},
+                                                  .Encoding = OutputEncoding::Windows1252},
+                                                 text);
+  EXPECT_TRUE(result.Ok()) << input << ": " << result.Reason;
   return text;
 }
 
@@ -95,13 +97,13 @@ class ConversionRunTest : public UiTest {
   }
   QString ErrorReading(const std::string& input) {
     std::string text;
-    const ConvertResult result =
-        ConvertFileToText(input, FlattenOptions{}, OutputEncoding::Windows1252, text);
-    EXPECT_EQ(result.status, ConvertStatus::ParseFailed);
+    const ConvertResult result = ConvertFileToText(
+        {.InputPath = input, .Flatten = FlattenOptions{}, .Encoding = OutputEncoding::Windows1252}, text);
+    EXPECT_EQ(result.Status, ConvertStatus::ParseFailed);
     return QString("Error reading %1\r\nerror:%2\r\nLine:%3\r\nposition:%4")
-        .arg(QString::fromStdString(input), QString::fromStdString(result.reason))
-        .arg(result.line)
-        .arg(result.column);
+        .arg(QString::fromStdString(input), QString::fromStdString(result.Reason))
+        .arg(result.Line)
+        .arg(result.Column);
   }
 
   TempTree tree;

@@ -118,7 +118,7 @@ TEST_P(SameAsTheToolTest, WindowWritesWhatTheToolWrites) {
   arguments.insert(arguments.end(), set.arguments.begin(), set.arguments.end());
   arguments.push_back(input);
   const ChildOutcome tool = RunProgram(arguments, std::chrono::seconds(60));
-  ASSERT_EQ(tool.exitCode, 0) << tool.err;
+  ASSERT_EQ(tool.ExitCode, 0) << tool.Err;
 
   const std::string result = ReadFile(windowOut + "/doc.txt");
   EXPECT_EQ(result, ReadFile(toolOut + "/doc.txt"));

@@ -43,9 +43,9 @@ TEST_F(SampleFilesTest, FirstStartRecordsTheScrambledList) {
   Sample("a.xml");
   Sample("c.xml");
   const ScrambleResult expected = RecordedSampleListValue(program_);
-  ASSERT_TRUE(expected.ok);
+  ASSERT_TRUE(expected.Ok);
   Start();
-  EXPECT_EQ(Stored("Snapshot"), QString::fromStdString(expected.text));
+  EXPECT_EQ(Stored("Snapshot"), QString::fromStdString(expected.Text));
   // The recorded value holds control characters, which the file kept.
   const QString stored = Stored("Snapshot");
   EXPECT_TRUE(std::any_of(stored.begin(), stored.end(), [](QChar c) { return c.unicode() < 32; }));

@@ -30,7 +30,7 @@ class InstalledProgram : public UiTest {
   static void TearDownTestSuite() { tree_.reset(); }
   void SetUp() override {
     UiTest::SetUp();
-    ASSERT_EQ(install_.exitCode, 0) << install_.err;
+    ASSERT_EQ(install_.ExitCode, 0) << install_.Err;
   }
   static std::string Prefix() { return tree_->Path("prefix"); }
   static std::string Installed(const std::string& relative) { return Prefix() + "/" + relative; }
@@ -59,8 +59,8 @@ TEST_F(InstalledProgram, PutsEveryFileInItsUsualPlace) {
 TEST_F(InstalledProgram, BothProgramsPrintTheProjectVersion) {
   for (const char* program : {"tessaline", "tessaline-convert"}) {
     const ChildOutcome run = RunProgram({Installed(std::string("bin/") + program), "--version"}, 60s);
-    EXPECT_EQ(run.exitCode, 0) << program << ": " << run.err;
-    EXPECT_EQ(run.out, std::string(program) + " " TESSALINE_VERSION "\n");
+    EXPECT_EQ(run.ExitCode, 0) << program << ": " << run.Err;
+    EXPECT_EQ(run.Out, std::string(program) + " " TESSALINE_VERSION "\n");
   }
 }
 
@@ -68,9 +68,9 @@ TEST_F(InstalledProgram, ConvertToolConvertsAnInstalledSample) {
   const std::string sample = Installed("share/tessaline/Samples/books.xml");
   const ChildOutcome installed = RunProgram({Installed("bin/tessaline-convert"), "--stdout", sample}, 60s);
   const ChildOutcome built = RunProgram({TESSALINE_BUILD_DIR "/tessaline-convert", "--stdout", sample}, 60s);
-  ASSERT_EQ(installed.exitCode, 0) << installed.err;
-  EXPECT_FALSE(installed.out.empty());
-  EXPECT_EQ(installed.out, built.out);
+  ASSERT_EQ(installed.ExitCode, 0) << installed.Err;
+  EXPECT_FALSE(installed.Out.empty());
+  EXPECT_EQ(installed.Out, built.Out);
 }
 
 // Started from the prefix (with a file argument, as a file manager starts it), the
@@ -83,11 +83,11 @@ TEST_F(InstalledProgram, WindowFindsTheInstalledSamples) {
         std::error_code ignored;
         if (fs::file_size(ini, ignored) > 0 && Stored("Snapshot") != "<absent>") ::kill(pid, SIGTERM);
       });
-  ASSERT_FALSE(run.timedOut) << run.err;
+  ASSERT_FALSE(run.TimedOut) << run.Err;
   const ScrambleResult expected = RecordedSampleListValue(Installed("share/tessaline"));
-  ASSERT_TRUE(expected.ok);
-  ASSERT_NE(expected.text, "");
-  EXPECT_EQ(Stored("Snapshot"), QString::fromStdString(expected.text));
+  ASSERT_TRUE(expected.Ok);
+  ASSERT_NE(expected.Text, "");
+  EXPECT_EQ(Stored("Snapshot"), QString::fromStdString(expected.Text));
 }
 
 }  // namespace

@@ -41,12 +41,12 @@ TEST_F(RecordSampleListTest, RecordsWhatTheCoreBuildsForTheProgramFolder) {
   SettingsStore store;
   RecordSampleList(store, program);
   const ScrambleResult expected = RecordedSampleListValue(CorePath(program));
-  ASSERT_TRUE(expected.ok);
-  EXPECT_EQ(Stored("Snapshot"), QString::fromStdString(expected.text));
+  ASSERT_TRUE(expected.Ok);
+  EXPECT_EQ(Stored("Snapshot"), QString::fromStdString(expected.Text));
   const SamplePaths paths = StoredSamplePaths(Stored("Snapshot").toStdString());
-  ASSERT_TRUE(paths.ok);
-  ASSERT_FALSE(paths.paths.empty());
-  EXPECT_EQ(paths.paths.front(), CorePath(program + "/Samples/books.xml"));
+  ASSERT_TRUE(paths.Ok);
+  ASSERT_FALSE(paths.Paths.empty());
+  EXPECT_EQ(paths.Paths.front(), CorePath(program + "/Samples/books.xml"));
 }
 
 TEST(SamplesBesideTheProgram, TheBuildCopiesEverySampleFile) {
