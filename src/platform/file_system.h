@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform_traits.h"
+
 namespace tessaline {
 
 // Attribute bits with the Windows values; on Linux in brackets.
@@ -20,13 +22,8 @@ inline constexpr unsigned kAttributeDirectory = 16;     // (a folder)
 inline constexpr unsigned kAttributeArchive = 32;       // (a regular file)
 inline constexpr unsigned kAttributeReparsePoint = 1024;  // (a symbolic link)
 
-// Whether only a name that starts with "." can be hidden, so that other names need
-// no look at their attributes (Linux).
-#ifdef _WIN32
-inline constexpr bool kOnlyDotFilesCanBeHidden = false;
-#else
-inline constexpr bool kOnlyDotFilesCanBeHidden = true;
-#endif
+// Whether only a name that starts with "." can be hidden (kOnlyDotFilesCanBeHidden)
+// is in platform_traits.h.
 
 // The attributes of a path, only the bits above. On Windows as the file system keeps
 // them. On Linux the link bit comes from the path itself, everything else from what

@@ -2,8 +2,8 @@
 // shell's own (the rest of QtDialogs is in qt_dialogs.cpp).
 #include <QWidget>
 
-#include "platform/windows_shell.h"
 #include "ui/qt_dialogs.h"
+#include "ui/windows_shell.h"
 
 namespace tessaline {
 

@@ -1,4 +1,4 @@
-#include "platform/windows_shell.h"
+#include "ui/windows_shell.h"
 
 #include <windows.h>
 #include <cderr.h>
