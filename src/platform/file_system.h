@@ -58,18 +58,18 @@ inline constexpr int kErrorPathNotFound = 76;
 enum class EntryType { Directory, RegularFile, SymbolicLink, Other, Unknown };
 
 struct DirectoryEntry {
-  std::string name;
-  EntryType type = EntryType::Unknown;  // as the listing reports it, links not followed
+  std::string Name;
+  EntryType Type = EntryType::Unknown;  // as the listing reports it, links not followed
 };
 
 enum class ListingStatus { Ok, PermissionDenied, NotFound, Failed };
 
 struct DirectoryListing {
-  ListingStatus status = ListingStatus::Ok;
-  int errorNumber = 0;      // 70, 76, or the system's errno for other failures
-  std::string description;  // empty when the listing succeeded
+  ListingStatus Status = ListingStatus::Ok;
+  int ErrorNumber = 0;      // 70, 76, or the system's errno for other failures
+  std::string Description;  // empty when the listing succeeded
   // Sorted as Windows returns names; on a failure, the entries read before it.
-  std::vector<DirectoryEntry> entries;
+  std::vector<DirectoryEntry> Entries;
 };
 
 // Every entry of a folder except "." and "..", in listing order: names sorted as
