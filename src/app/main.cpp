@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QTimer>
 
-#include "platform/parent_console.h"
 #include "ui/form1.h"
+#include "ui/parent_console.h"
 #include "ui/program_arguments.h"
 #include "ui/qt_dialogs.h"
 

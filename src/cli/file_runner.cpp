@@ -64,7 +64,7 @@ int RunToFiles(const JobPlan& plan, const CommandLine& commandLine, Reporter& re
 int FlushResults(const std::vector<std::string>& written, Reporter& reporter) {
   const std::vector<FlushFailure> failures = FlushFileSystems(written);
   for (const FlushFailure& failure : failures)
-    reporter.Line(failure.folder + ": cannot flush to disk: " + failure.reason);
+    reporter.Line(failure.Folder + ": cannot flush to disk: " + failure.Reason);
   return static_cast<int>(failures.size());
 }
 

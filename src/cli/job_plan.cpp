@@ -58,7 +58,7 @@ class FileKeys {
   std::size_t Identify(const std::string& folder) {
     std::string identity;
     if (const auto file = GetFileIdentity(folder)) {
-      identity = std::to_string(file->device) + ":" + std::to_string(file->inode);
+      identity = std::to_string(file->Device) + ":" + std::to_string(file->Inode);
     } else {
       std::error_code ignored;
       identity = std::filesystem::absolute(folder, ignored).lexically_normal().string();

@@ -110,6 +110,8 @@ void ResultWriter::Abandon() {
   buffer_.shrink_to_fit();
 }
 
+bool ResultWriter::IsInput(const FileIdentity& identity) const { return input_ && identity == *input_; }
+
 void ResultWriter::Fail(std::string reason) {
   if (failed_) return;
   failed_ = true;

@@ -12,7 +12,7 @@
 #include "conversion/flatten_walk.h"
 #include "conversion/text_encoder.h"
 #include "platform/file_identity.h"
-#include "platform/native_file.h"
+#include "platform/platform_traits.h"
 
 namespace tessaline {
 

@@ -79,8 +79,6 @@ std::string ResultWriter::WriteOut(const char* data, std::size_t size) {
   return {};
 }
 
-bool ResultWriter::IsInput(const FileIdentity& identity) const { return input_ && identity == *input_; }
-
 bool ResultWriter::ResultIsInput() const {
   if (!input_) return false;
   const auto identity = GetFileIdentity(path_);

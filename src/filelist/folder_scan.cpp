@@ -71,26 +71,26 @@ class Collector {
       Pump();
       if (!FolderRuleHolds(entry)) continue;
       DirectoryListing listing = ListDirectory(entry);
-      for (const DirectoryEntry& child : listing.entries) {
-        if (child.type != EntryType::Directory && child.type != EntryType::SymbolicLink &&
-            child.type != EntryType::Unknown) {
+      for (const DirectoryEntry& child : listing.Entries) {
+        if (child.Type != EntryType::Directory && child.Type != EntryType::SymbolicLink &&
+            child.Type != EntryType::Unknown) {
           continue;
         }
-        const std::string path = entry + child.name;
+        const std::string path = entry + child.Name;
         const auto identity = GetFolderIdentity(path);
         if (!identity) continue;
         Pump();
-        if (!NameAccepted(child.name)) continue;
+        if (!NameAccepted(child.Name)) continue;
         if (!seen_.insert(*identity).second) continue;
         found.push_back(path + Separator());
       }
-      if (listing.status == ListingStatus::PermissionDenied ||
-          listing.status == ListingStatus::NotFound) {
+      if (listing.Status == ListingStatus::PermissionDenied ||
+          listing.Status == ListingStatus::NotFound) {
         const auto first = std::find(list.begin(), list.end(), entry);
         if (first != list.end()) list.erase(first);
-        if (reportUnlisted_) reportUnlisted_(entry, listing.description);
-      } else if (listing.status == ListingStatus::Failed) {
-        if (report_) report_(kStepListSubFolders, listing.description);
+        if (reportUnlisted_) reportUnlisted_(entry, listing.Description);
+      } else if (listing.Status == ListingStatus::Failed) {
+        if (report_) report_(kStepListSubFolders, listing.Description);
       } else if (cache_ != nullptr) {
         cache_->insert_or_assign(entry, std::move(listing));
       }
@@ -133,14 +133,14 @@ FileNameArray MatchingFiles(const std::string& folder, std::vector<DirectoryEntr
                             const std::string& pattern) {
   std::vector<std::string> names;
   for (DirectoryEntry& entry : entries) {
-    if (!MatchesWildcard(entry.name, pattern)) continue;
+    if (!MatchesWildcard(entry.Name, pattern)) continue;
     // A path the file functions can't take is no file to the program.
-    if (IsPathTooLong(folder + entry.name)) continue;
+    if (IsPathTooLong(folder + entry.Name)) continue;
     const bool existing =
-        entry.type == EntryType::RegularFile ||
-        ((entry.type == EntryType::SymbolicLink || entry.type == EntryType::Unknown) &&
-         IsExistingFile(folder + entry.name));
-    if (existing) names.push_back(std::move(entry.name));
+        entry.Type == EntryType::RegularFile ||
+        ((entry.Type == EntryType::SymbolicLink || entry.Type == EntryType::Unknown) &&
+         IsExistingFile(folder + entry.Name));
+    if (existing) names.push_back(std::move(entry.Name));
   }
   return FileNameArray(std::move(names));
 }
@@ -150,13 +150,13 @@ FileListing RetainedFiles(const std::string& folder, const std::string& pattern)
   FileListing result;
   if (IsPathTooLong(folder)) return result;
   DirectoryListing listing = ListDirectory(folder);
-  if (listing.status == ListingStatus::NotFound) return result;
-  if (listing.status != ListingStatus::Ok) {
+  if (listing.Status == ListingStatus::NotFound) return result;
+  if (listing.Status != ListingStatus::Ok) {
     result.Ok = false;
-    result.Description = listing.description;
+    result.Description = listing.Description;
     return result;
   }
-  result.Names = MatchingFiles(folder, listing.entries, pattern);
+  result.Names = MatchingFiles(folder, listing.Entries, pattern);
   return result;
 }
 
@@ -235,7 +235,7 @@ void ScanFolderTree(const std::string& folder, const std::string& pattern,
     FileListing listing;
     const auto cached = listings.find(entry);
     if (cached != listings.end()) {
-      listing.Names = MatchingFiles(entry, cached->second.entries, pattern);
+      listing.Names = MatchingFiles(entry, cached->second.Entries, pattern);
       listings.erase(cached);
     } else {
       listing = RetainedFiles(entry, pattern);

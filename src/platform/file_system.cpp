@@ -113,11 +113,11 @@ void SortAsListed(std::vector<DirectoryEntry>& entries) {
   std::vector<std::pair<std::string, DirectoryEntry>> keyed;
   keyed.reserve(entries.size());
   for (DirectoryEntry& entry : entries) {
-    std::string key = OrderKey(entry.name);
+    std::string key = OrderKey(entry.Name);
     keyed.emplace_back(std::move(key), std::move(entry));
   }
   std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-    return ComesFirst(a.first, a.second.name, b.first, b.second.name);
+    return ComesFirst(a.first, a.second.Name, b.first, b.second.Name);
   });
   for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = std::move(keyed[i].second);
 }

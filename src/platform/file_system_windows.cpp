@@ -42,18 +42,18 @@ FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
 
 void SetFailure(DirectoryListing& listing, DWORD error) {
   if (error == ERROR_ACCESS_DENIED) {
-    listing.status = ListingStatus::PermissionDenied;
-    listing.errorNumber = kErrorPermissionDenied;
-    listing.description = "Permission denied";
+    listing.Status = ListingStatus::PermissionDenied;
+    listing.ErrorNumber = kErrorPermissionDenied;
+    listing.Description = "Permission denied";
   } else if (error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY || error == ERROR_INVALID_NAME ||
              error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME || error == ERROR_INVALID_DRIVE) {
-    listing.status = ListingStatus::NotFound;
-    listing.errorNumber = kErrorPathNotFound;
-    listing.description = "Path not found";
+    listing.Status = ListingStatus::NotFound;
+    listing.ErrorNumber = kErrorPathNotFound;
+    listing.Description = "Path not found";
   } else {
-    listing.status = ListingStatus::Failed;
-    listing.errorNumber = static_cast<int>(error);
-    listing.description = ErrorText(error);
+    listing.Status = ListingStatus::Failed;
+    listing.ErrorNumber = static_cast<int>(error);
+    listing.Description = ErrorText(error);
   }
 }
 
@@ -165,14 +165,14 @@ DirectoryListing ListDirectory(const std::string& folder) {
   do {
     const std::wstring_view wide = data.cFileName;
     if (wide == L"." || wide == L"..") continue;
-    listing.entries.push_back(DirectoryEntry{Narrow(wide), TypeOf(data)});
+    listing.Entries.push_back(DirectoryEntry{Narrow(wide), TypeOf(data)});
   } while (::FindNextFileW(find, &data));
   const DWORD error = ::GetLastError();
   ::FindClose(find);
   if (error != ERROR_NO_MORE_FILES) SetFailure(listing, error);
   // NTFS keeps names in this order; other file systems (FAT, network shares) list
   // them as they were made, so the order is made here for every one of them.
-  SortAsListed(listing.entries);
+  SortAsListed(listing.Entries);
   return listing;
 }
 

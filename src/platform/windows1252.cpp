@@ -47,8 +47,8 @@ bool Utf8ToWindows1252(std::string_view utf8, std::string& out, EncodingFailure*
     const int byte = length == 0 ? -1 : Windows1252FromCodePoint(cp);
     if (byte < 0) {
       if (failure != nullptr) {
-        failure->character = length == 0 ? U'\uFFFD' : cp;
-        failure->offset = i;
+        failure->Character = length == 0 ? U'\uFFFD' : cp;
+        failure->Offset = i;
       }
       return false;
     }

@@ -337,8 +337,8 @@ bool ConversionRun::FlushResults() {
   trap_.Step(160, [&] { flushed = AwaitFlush(std::move(written_), failures); });
   if (!flushed || Stopped()) return false;
   for (const FlushFailure& failure : failures) {
-    trap_.Report(160, QStringLiteral("Cannot write the results in ") + ShownPath(failure.folder) +
-                          QStringLiteral(" to disk: ") + QString::fromStdString(failure.reason));
+    trap_.Report(160, QStringLiteral("Cannot write the results in ") + ShownPath(failure.Folder) +
+                          QStringLiteral(" to disk: ") + QString::fromStdString(failure.Reason));
     if (Stopped()) return false;
   }
   return true;

@@ -20,6 +20,10 @@ class QtDialogs final : public Dialogs {
   void OpenFolder(QWidget* owner, const QString& folder) override;
 };
 
+// The program's texts, whose lines break at CR or CR LF as Windows boxes show them,
+// with their lines broken at LF, as Qt shows them.
+QString DialogText(const QString& text);
+
 // "XML Files (*.xml)|*.xml|" in Qt's filter form: "XML Files (*.xml)".
 QString QtFileFilter(const QString& windowsFilter);
 

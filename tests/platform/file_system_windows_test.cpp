@@ -106,18 +106,18 @@ TEST(WindowsListing, NamesInNtfsOrderWithTheirKinds) {
   tree.File("A.xml");
   tree.Folder("c");
   const DirectoryListing listing = ListDirectory(tree.Path());
-  ASSERT_EQ(listing.status, ListingStatus::Ok);
-  ASSERT_EQ(listing.entries.size(), 4u);
-  EXPECT_EQ(listing.entries[0].name, "A.xml");
-  EXPECT_EQ(listing.entries[1].name, "b.xml");
-  EXPECT_EQ(listing.entries[2].name, "c");
-  EXPECT_EQ(listing.entries[2].type, EntryType::Directory);
-  EXPECT_EQ(listing.entries[3].name, "\xCE\xA9mega.xml");
-  EXPECT_EQ(listing.entries[3].type, EntryType::RegularFile);
+  ASSERT_EQ(listing.Status, ListingStatus::Ok);
+  ASSERT_EQ(listing.Entries.size(), 4u);
+  EXPECT_EQ(listing.Entries[0].Name, "A.xml");
+  EXPECT_EQ(listing.Entries[1].Name, "b.xml");
+  EXPECT_EQ(listing.Entries[2].Name, "c");
+  EXPECT_EQ(listing.Entries[2].Type, EntryType::Directory);
+  EXPECT_EQ(listing.Entries[3].Name, "\xCE\xA9mega.xml");
+  EXPECT_EQ(listing.Entries[3].Type, EntryType::RegularFile);
 
   const DirectoryListing missing = ListDirectory(tree.Path("missing"));
-  EXPECT_EQ(missing.status, ListingStatus::NotFound);
-  EXPECT_EQ(missing.errorNumber, kErrorPathNotFound);
+  EXPECT_EQ(missing.Status, ListingStatus::NotFound);
+  EXPECT_EQ(missing.ErrorNumber, kErrorPathNotFound);
 }
 
 // Paths past the classic 260-character limit work for every call.
@@ -142,8 +142,8 @@ TEST(WindowsLongPaths, FoldersFilesAndResultsBeyondTheClassicLimit) {
   EXPECT_TRUE(IsRegularFile(result));
   EXPECT_EQ(RegularFileSize(result), 5u);
   const DirectoryListing listing = ListDirectory(deep);
-  ASSERT_EQ(listing.entries.size(), 1u);
-  EXPECT_EQ(listing.entries[0].name, "r.txt");
+  ASSERT_EQ(listing.Entries.size(), 1u);
+  EXPECT_EQ(listing.Entries[0].Name, "r.txt");
   EXPECT_TRUE(RemoveFile(result));
   // Remove the deep folders from the bottom; the tree's own removal may not reach them.
   for (std::string folder = deep; folder.size() > tree.Path().size(); folder = folder.substr(0, folder.rfind('\\'))) {

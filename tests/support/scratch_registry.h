@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/registry_store.h"
+#include "ui/registry_store.h"
 #include "platform/windows_text.h"
 
 namespace tessaline::testing {

@@ -13,8 +13,8 @@
 #include <QTest>
 #include <QUrl>
 
-#include "platform/registry_store.h"
-#include "platform/windows_shell.h"
+#include "ui/registry_store.h"
+#include "ui/windows_shell.h"
 #include "support/temp_tree.h"
 #include "ui/ui_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/registry_store.h"
+#include "ui/registry_store.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "platform/windows_shell.h"
+#include "ui/windows_shell.h"
 
 #include <windows.h>
 #include <cderr.h>
@@ -93,9 +93,9 @@ OpenDialogPick ShowOpenDialog(void* owner, const std::string& title, const std::
 
   OpenDialogPick pick;
   if (::GetOpenFileNameW(&dialog)) {
-    pick.paths = OpenDialogPaths(names);
+    pick.Paths = OpenDialogPaths(names);
   } else {
-    pick.tooMany = ::CommDlgExtendedError() == FNERR_BUFFERTOOSMALL;
+    pick.TooMany = ::CommDlgExtendedError() == FNERR_BUFFERTOOSMALL;
   }
   return pick;
 }

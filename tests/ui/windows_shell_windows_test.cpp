@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/path_helpers.h"
-#include "platform/windows_shell.h"
+#include "ui/windows_shell.h"
 
 namespace tessaline {
 namespace {

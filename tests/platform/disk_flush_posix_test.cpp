@@ -50,8 +50,8 @@ TEST(FlushFileSystems, Unprivileged_ReportsAFolderItCantReach) {
   const std::vector<FlushFailure> failures = FlushFileSystems(results);
   ::chmod(tree.Path("closed").c_str(), 0755);
   ASSERT_EQ(failures.size(), 1u);
-  EXPECT_EQ(failures[0].folder, tree.Path("closed/out"));
-  EXPECT_EQ(failures[0].reason, "Permission denied");
+  EXPECT_EQ(failures[0].Folder, tree.Path("closed/out"));
+  EXPECT_EQ(failures[0].Reason, "Permission denied");
 }
 
 // A folder that takes results but can't be read is still flushed.
@@ -63,7 +63,7 @@ TEST(FlushFileSystems, Unprivileged_FlushesAFolderThatCantBeRead) {
   ::chmod(tree.Path("out").c_str(), 0300);
   const std::vector<FlushFailure> failures = FlushFileSystems({result});
   ::chmod(tree.Path("out").c_str(), 0755);
-  EXPECT_TRUE(failures.empty()) << failures.front().reason;
+  EXPECT_TRUE(failures.empty()) << failures.front().Reason;
 }
 
 }  // namespace

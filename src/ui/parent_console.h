@@ -6,12 +6,9 @@
 
 namespace tessaline {
 
-#ifdef _WIN32
 // Points standard output and standard error that lead nowhere at the console of the
-// parent process, when it has one.
+// parent process, when it has one (parent_console_windows.cpp). Elsewhere a program
+// keeps the streams it was started with (parent_console_posix.cpp does nothing).
 void UseParentConsole();
-#else
-inline void UseParentConsole() {}
-#endif
 
 }  // namespace tessaline

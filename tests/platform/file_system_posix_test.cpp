@@ -110,7 +110,7 @@ TEST(IsPathTooLong, StartsAtPathMaxBytes) {
 
 std::vector<std::string> Names(const DirectoryListing& listing) {
   std::vector<std::string> names;
-  for (const auto& entry : listing.entries) names.push_back(entry.name);
+  for (const auto& entry : listing.Entries) names.push_back(entry.Name);
   return names;
 }
 
@@ -121,7 +121,7 @@ TEST(ListDirectory, SortsNamesAsWindowsReturnsThem) {
     tree.File(name);
   }
   const DirectoryListing listing = ListDirectory(tree.Path());
-  ASSERT_EQ(listing.status, ListingStatus::Ok);
+  ASSERT_EQ(listing.Status, ListingStatus::Ok);
   // Upper-cased names in code order: digits, space and "." before letters, letters
   // before "_", accented letters after ASCII; equal names ordered by their bytes.
   EXPECT_EQ(Names(listing),
@@ -136,12 +136,12 @@ TEST(ListDirectory, ReportsEntryTypesWithoutFollowingLinks) {
   tree.Link(tree.Path("d"), "l");
   tree.Fifo("p");
   const DirectoryListing listing = ListDirectory(tree.Path() + "/");
-  ASSERT_EQ(listing.status, ListingStatus::Ok);
-  ASSERT_EQ(listing.entries.size(), 4u);  // no "." or ".."
-  EXPECT_EQ(listing.entries[0].type, EntryType::Directory);
-  EXPECT_EQ(listing.entries[1].type, EntryType::RegularFile);
-  EXPECT_EQ(listing.entries[2].type, EntryType::SymbolicLink);
-  EXPECT_EQ(listing.entries[3].type, EntryType::Other);
+  ASSERT_EQ(listing.Status, ListingStatus::Ok);
+  ASSERT_EQ(listing.Entries.size(), 4u);  // no "." or ".."
+  EXPECT_EQ(listing.Entries[0].Type, EntryType::Directory);
+  EXPECT_EQ(listing.Entries[1].Type, EntryType::RegularFile);
+  EXPECT_EQ(listing.Entries[2].Type, EntryType::SymbolicLink);
+  EXPECT_EQ(listing.Entries[3].Type, EntryType::Other);
 }
 
 TEST(ListDirectory, SortsNamesThatAreNotUtf8) {
@@ -158,17 +158,17 @@ TEST(ListDirectory, NamesItsFailures) {
   tree.Link("loop", "loop");
 
   const DirectoryListing missing = ListDirectory(tree.Path("missing"));
-  EXPECT_EQ(missing.status, ListingStatus::NotFound);
-  EXPECT_EQ(missing.errorNumber, kErrorPathNotFound);
-  EXPECT_EQ(missing.description, "Path not found");
+  EXPECT_EQ(missing.Status, ListingStatus::NotFound);
+  EXPECT_EQ(missing.ErrorNumber, kErrorPathNotFound);
+  EXPECT_EQ(missing.Description, "Path not found");
 
   // A path through a file is "not found" as well, for root too.
-  EXPECT_EQ(ListDirectory(tree.Path("file")).errorNumber, kErrorPathNotFound);
+  EXPECT_EQ(ListDirectory(tree.Path("file")).ErrorNumber, kErrorPathNotFound);
 
   const DirectoryListing loop = ListDirectory(tree.Path("loop"));
-  EXPECT_EQ(loop.status, ListingStatus::Failed);
-  EXPECT_EQ(loop.errorNumber, ELOOP);
-  EXPECT_FALSE(loop.description.empty());
+  EXPECT_EQ(loop.Status, ListingStatus::Failed);
+  EXPECT_EQ(loop.ErrorNumber, ELOOP);
+  EXPECT_FALSE(loop.Description.empty());
 }
 
 TEST(ListDirectory, ReportsPermissionDenied) {
@@ -176,9 +176,9 @@ TEST(ListDirectory, ReportsPermissionDenied) {
   TempTree tree;
   ::chmod(tree.Folder("closed").c_str(), 0);
   const DirectoryListing listing = ListDirectory(tree.Path("closed"));
-  EXPECT_EQ(listing.status, ListingStatus::PermissionDenied);
-  EXPECT_EQ(listing.errorNumber, kErrorPermissionDenied);
-  EXPECT_EQ(listing.description, "Permission denied");
+  EXPECT_EQ(listing.Status, ListingStatus::PermissionDenied);
+  EXPECT_EQ(listing.ErrorNumber, kErrorPermissionDenied);
+  EXPECT_EQ(listing.Description, "Permission denied");
 }
 
 TEST(NameComesFirst, IsAStrictTotalOrder) {

@@ -15,8 +15,8 @@ std::string DesktopFolderPath();
 // What the Open dialog gave back: the full paths picked, in the dialog's order
 // (none when the user cancelled), or tooMany when the names did not fit its buffer.
 struct OpenDialogPick {
-  std::vector<std::string> paths;
-  bool tooMany = false;
+  std::vector<std::string> Paths;
+  bool TooMany = false;
 };
 
 // The shell's Open dialog, modal over owner (a window handle, or null): multiple

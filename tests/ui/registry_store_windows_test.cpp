@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/registry_store.h"
+#include "ui/registry_store.h"
 #include "support/scratch_registry.h"
 
 namespace tessaline {

@@ -14,17 +14,22 @@ QString KeyPath(const QString& key) { return kSection + QLatin1Char('/') + key; 
 
 }  // namespace
 
+class SettingsStore::Store : public QSettings {
+ public:
+  using QSettings::QSettings;
+};
+
 SettingsStore::SettingsStore() : SettingsStore(UserFilePath()) {}
 
 SettingsStore::SettingsStore(const QString& filePath)
-    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
+    : store_(std::make_unique<Store>(filePath, QSettings::IniFormat)) {}
 
 SettingsStore::~SettingsStore() = default;
 
 QString SettingsStore::ReadSetting(const QString& key, const QString& defaultValue) const {
   const QString path = KeyPath(key);
-  if (!settings_->contains(path)) return defaultValue;
-  const QVariant value = settings_->value(path);
+  if (!store_->contains(path)) return defaultValue;
+  const QVariant value = store_->value(path);
   // A hand-edited value with unquoted commas reads back as a list; it stands for
   // the text as written.
   if (value.typeId() == QMetaType::QStringList) {
@@ -34,12 +39,12 @@ QString SettingsStore::ReadSetting(const QString& key, const QString& defaultVal
 }
 
 bool SettingsStore::WriteSetting(const QString& key, const QString& value) {
-  settings_->setValue(KeyPath(key), value);
-  settings_->sync();
-  return settings_->status() == QSettings::NoError;
+  store_->setValue(KeyPath(key), value);
+  store_->sync();
+  return store_->status() == QSettings::NoError;
 }
 
-QString SettingsStore::FilePath() const { return settings_->fileName(); }
+QString SettingsStore::FilePath() const { return store_->fileName(); }
 
 QString SettingsStore::UserFilePath() {
   // GenericConfigLocation is $XDG_CONFIG_HOME when set (and absolute), else ~/.config.

@@ -1,4 +1,4 @@
-#include "platform/parent_console.h"
+#include "ui/parent_console.h"
 
 #include <windows.h>
 
