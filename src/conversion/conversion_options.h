@@ -43,23 +43,4 @@ inline bool IsCsvSeparator(std::string_view separator) {
   return character != U'"' && character != U'\r' && character != U'\n';
 }
 
-// The whole record the desktop program samples from its controls.
-struct ConversionOptions {
-  bool KeepTags = true;
-  bool KeepData = true;
-  std::string Separator = ",";
-  bool Attributes = false;
-  bool Csv = false;
-  OutputEncoding Encoding = OutputEncoding::SystemCodePage;
-  SaveMode Mode = SaveMode::SaveToFolder;
-  std::string OutputFolder;
-
-  FlattenOptions Flatten() const {
-    FlattenOptions flatten{KeepTags, KeepData, Separator};
-    flatten.Attributes = Attributes;
-    flatten.Csv = Csv;
-    return flatten;
-  }
-};
-
 }  // namespace tessaline

@@ -33,10 +33,10 @@ class ProgramArgumentsRead : public ::testing::TestWithParam<ArgumentsCase> {};
 TEST_P(ProgramArgumentsRead, GivesFilesInOrderAndTheFlags) {
   const ArgumentsCase& c = GetParam();
   const ProgramArguments read = ReadProgramArguments(QStringList{QStringLiteral("tessaline")} + c.arguments);
-  EXPECT_EQ(read.files, c.files);
-  EXPECT_EQ(read.unknownOptions, c.unknown);
-  EXPECT_EQ(read.showVersion, c.version);
-  EXPECT_EQ(read.showHelp, c.help);
+  EXPECT_EQ(read.Files, c.files);
+  EXPECT_EQ(read.UnknownOptions, c.unknown);
+  EXPECT_EQ(read.ShowVersion, c.version);
+  EXPECT_EQ(read.ShowHelp, c.help);
 }
 
 INSTANTIATE_TEST_SUITE_P(
