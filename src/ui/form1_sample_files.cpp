@@ -13,6 +13,7 @@
 #include "ui/form1.h"
 #include "ui/message_pump.h"
 #include "ui/native_path.h"
+#include "ui/setting_keys.h"
 
 namespace tessaline {
 
@@ -37,7 +38,7 @@ void Form1::PushButton7_Click() {
 
 void Form1::LoadSampleFiles(FileListView* list) {
   // An absent key reads as the text False, which names no sample file.
-  const QString stored = settings_.ReadSetting(QStringLiteral("Snapshot"), QStringLiteral("False"));
+  const QString stored = settings_.ReadSetting(kSnapshotKey, QStringLiteral("False"));
   MessagePump pump(this);
   const SamplePaths samples = StoredSamplePaths(stored.toStdString(), std::ref(pump));
   if (!samples.Ok) Fail(QString::fromStdString(samples.Description));

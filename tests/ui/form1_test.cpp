@@ -16,11 +16,11 @@ namespace {
 using Form1Test = UiTest;
 
 struct LayoutRow {
-  const char* name;
-  const char* container;
-  int left, top, width, height;  // twips
-  const char* caption;
-  friend void PrintTo(const LayoutRow& row, std::ostream* out) { *out << row.name; }
+  const char* Name;
+  const char* Container;
+  int Left, Top, Width, Height;  // twips
+  const char* Caption;
+  friend void PrintTo(const LayoutRow& row, std::ostream* out) { *out << row.Name; }
 };
 
 class Form1LayoutTest : public UiTest, public ::testing::WithParamInterface<LayoutRow> {};
@@ -28,17 +28,17 @@ class Form1LayoutTest : public UiTest, public ::testing::WithParamInterface<Layo
 TEST_P(Form1LayoutTest, ControlStandsWhereTheLayoutPutsIt) {
   const LayoutRow& row = GetParam();
   NewWindow();
-  QWidget* control = Find<QWidget>(row.name);
+  QWidget* control = Find<QWidget>(row.Name);
   ASSERT_NE(control, nullptr);
-  EXPECT_EQ(control->parentWidget()->objectName(), row.container);
-  EXPECT_EQ(control->geometry(), QRect(qRound(row.left / 15.0), qRound(row.top / 15.0),
-                                       qRound(row.width / 15.0), qRound(row.height / 15.0)));
+  EXPECT_EQ(control->parentWidget()->objectName(), row.Container);
+  EXPECT_EQ(control->geometry(), QRect(qRound(row.Left / 15.0), qRound(row.Top / 15.0),
+                                       qRound(row.Width / 15.0), qRound(row.Height / 15.0)));
   QString caption;
   if (auto* button = qobject_cast<QAbstractButton*>(control)) caption = button->text();
   if (auto* frame = qobject_cast<QGroupBox*>(control)) caption = frame->title();
   if (auto* text = qobject_cast<QLineEdit*>(control)) caption = text->text();
-  if (row.caption) {
-    EXPECT_EQ(caption, row.caption);
+  if (row.Caption) {
+    EXPECT_EQ(caption, row.Caption);
   }
   const bool pushButton = qobject_cast<QPushButton*>(control) != nullptr;
   EXPECT_EQ(control->font().family(), "Arial");
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Save results in folder of original file"},
         LayoutRow{"PushButton2", "Form1", 120, 7550, 7800, 405, "Start Converting"},
         LayoutRow{"ProgressBar1", "Form1", 120, 8070, 7800, 405, nullptr}),
-    [](const ::testing::TestParamInfo<LayoutRow>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LayoutRow>& info) { return std::string(info.param.Name); });
 
 TEST_F(Form1Test, WindowIsFixedSizeWithMinimizeButOnlyNoMaximize) {
   Form1& window = NewWindow();

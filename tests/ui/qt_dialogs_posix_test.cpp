@@ -47,10 +47,10 @@ class RealDialogsTest : public UiTest {
 };
 
 struct LineBreakCase {
-  const char* name;
-  const char* given;
-  const char* shown;
-  friend void PrintTo(const LineBreakCase& c, std::ostream* out) { *out << c.name; }
+  const char* Name;
+  const char* Given;
+  const char* Shown;
+  friend void PrintTo(const LineBreakCase& c, std::ostream* out) { *out << c.Name; }
 };
 
 class LineBreakTest : public RealDialogsTest,
@@ -69,10 +69,10 @@ TEST_P(LineBreakTest, EveryLineEndIsALineBreak) {
       boxFormat = box->textFormat();
       box->accept();
     });
-    real.MessageBox(nullptr, c.given, "Caption", MessageIcon::None, MessageButtons::Ok);
+    real.MessageBox(nullptr, c.Given, "Caption", MessageIcon::None, MessageButtons::Ok);
     EXPECT_TRUE(driver.strayWindows.isEmpty());
   }
-  EXPECT_EQ(boxText, c.shown);
+  EXPECT_EQ(boxText, c.Shown);
   EXPECT_EQ(boxFormat, Qt::PlainText);
 
   QString prompt;
@@ -82,14 +82,14 @@ TEST_P(LineBreakTest, EveryLineEndIsALineBreak) {
       ASSERT_NE(box, nullptr);
       prompt = box->labelText();
     });
-    real.InputBox(nullptr, c.given, "Caption", "xml");
+    real.InputBox(nullptr, c.Given, "Caption", "xml");
   }
-  EXPECT_EQ(prompt, c.shown);
+  EXPECT_EQ(prompt, c.Shown);
 
   bool pickerShowsIt = false;
   {
-    ModalDriver driver([&](QDialog& dialog) { pickerShowsIt = LabelShowing(dialog, c.shown); });
-    real.BrowseForFolder(nullptr, c.given, QString());
+    ModalDriver driver([&](QDialog& dialog) { pickerShowsIt = LabelShowing(dialog, c.Shown); });
+    real.BrowseForFolder(nullptr, c.Given, QString());
   }
   EXPECT_TRUE(pickerShowsIt);
 }
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineBreakCase{"LfCr", "a\n\rb", "a\n\nb"},
                       LineBreakCase{"CrLfThenCr", "a\r\n\rb", "a\n\nb"},
                       LineBreakCase{"Markup", "<b>Keep</b>\rdata", "<b>Keep</b>\ndata"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // A box with a short text is still as wide as its title bar needs for the caption,
 // the window icon and three title-bar buttons.
@@ -156,12 +156,12 @@ TEST_F(RealDialogsTest, TheExtensionPromptShowsItsTwoLineBreaks) {
 // "Add XML File(s)" with the real Open dialog: whatever is typed into its name box
 // comes back and becomes a row, as the run will report a file it can't read.
 struct TypedCase {
-  const char* name;
-  const char* typed;               // "@" stands for the folder the dialog shows
-  std::vector<const char*> rows;   // the same
+  const char* Name;
+  const char* Typed;               // "@" stands for the folder the dialog shows
+  std::vector<const char*> Rows;   // the same
 };
 
-void PrintTo(const TypedCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TypedCase& c, std::ostream* out) { *out << c.Name; }
 
 class OpenDialogTest : public RealDialogsTest, public ::testing::WithParamInterface<TypedCase> {
  protected:
@@ -185,7 +185,7 @@ TEST_P(OpenDialogTest, WhatIsTypedBecomesARow) {
     ASSERT_NE(name, nullptr);
     name->setFocus();
     // Put in whole: typed key by key, the completion list would take the first Enter.
-    name->setText(Expand(c.typed));
+    name->setText(Expand(c.Typed));
     QPushButton* openButton = Button(dialog, QDialogButtonBox::Open);
     ASSERT_NE(openButton, nullptr);
     openEnabled = openButton->isEnabled();
@@ -193,7 +193,7 @@ TEST_P(OpenDialogTest, WhatIsTypedBecomesARow) {
   });
   window.PushButton1_Click();
   QStringList rows;
-  for (const char* row : c.rows) rows << Expand(row);
+  for (const char* row : c.Rows) rows << Expand(row);
   EXPECT_EQ(Rows(*window.ListView1()), rows);
   EXPECT_TRUE(openEnabled);
   EXPECT_EQ(driver.strayWindows, QStringList());
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"NameWithoutTheFilterExtension", "notes", {"@/notes"}},
         TypedCase{"ExistingFile", "a.xml", {"@/a.xml"}},
         TypedCase{"SeveralFiles", "\"a.xml\" \"b.xml\"", {"@/a.xml", "@/b.xml"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(RealDialogsTest, OpenDialogOffersItsTitleFilterAndSeveralFiles) {
   TempTree tree;

@@ -16,13 +16,13 @@ namespace tessaline::testing {
 enum class DialogKind { Message, Input, Open, Folder, OpenFolder };
 
 struct ShownDialog {
-  DialogKind kind;
-  QString text;      // message text, input prompt, Open title, picker prompt
-  QString caption;   // message or input caption
-  MessageIcon icon = MessageIcon::None;
-  MessageButtons buttons = MessageButtons::Ok;
-  QString proposed;  // input box answer, picker start folder, Open filter
-  bool multiSelect = false;
+  DialogKind Kind;
+  QString Text;      // message text, input prompt, Open title, picker prompt
+  QString Caption;   // message or input caption
+  MessageIcon Icon = MessageIcon::None;
+  MessageButtons Buttons = MessageButtons::Ok;
+  QString Proposed;  // input box answer, picker start folder, Open filter
+  bool MultiSelect = false;
 };
 
 class ScriptedDialogs final : public Dialogs {
@@ -76,7 +76,7 @@ class ScriptedDialogs final : public Dialogs {
   std::vector<ShownDialog> Messages() const {
     std::vector<ShownDialog> messages;
     for (const ShownDialog& dialog : shown) {
-      if (dialog.kind == DialogKind::Message) messages.push_back(dialog);
+      if (dialog.Kind == DialogKind::Message) messages.push_back(dialog);
     }
     return messages;
   }

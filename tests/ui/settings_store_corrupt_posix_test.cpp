@@ -30,18 +30,18 @@ class CorruptSettingsTest : public UiTest {
   // Every message shown is a start-up error box.
   void ExpectOnlyStartUpBoxes() {
     for (const ShownDialog& box : dialogs.Messages()) {
-      EXPECT_EQ(box.caption, "Application Error");
-      EXPECT_TRUE(box.text.contains(kLoadTag + "at line ")) << box.text.toStdString();
+      EXPECT_EQ(box.Caption, "Application Error");
+      EXPECT_TRUE(box.Text.contains(kLoadTag + "at line ")) << box.Text.toStdString();
     }
   }
   // The error boxes shown, each as its location tag and step: "in ... Form_Load at line 104".
   std::vector<QString> FailedWrites() {
     std::vector<QString> places;
     for (const ShownDialog& box : dialogs.Messages()) {
-      EXPECT_EQ(box.caption, "Application Error");
-      EXPECT_TRUE(box.text.startsWith("The setting ")) << box.text.toStdString();
-      EXPECT_TRUE(box.text.contains(" could not be saved in ")) << box.text.toStdString();
-      places.push_back(box.text.section("\r\n", 1).section('\r', 0, 0));
+      EXPECT_EQ(box.Caption, "Application Error");
+      EXPECT_TRUE(box.Text.startsWith("The setting ")) << box.Text.toStdString();
+      EXPECT_TRUE(box.Text.contains(" could not be saved in ")) << box.Text.toStdString();
+      places.push_back(box.Text.section("\r\n", 1).section('\r', 0, 0));
     }
     return places;
   }
@@ -56,16 +56,16 @@ class CorruptSettingsTest : public UiTest {
 };
 
 struct GarbageFile {
-  const char* label;
-  QByteArray bytes;
+  const char* Label;
+  QByteArray Bytes;
 };
 
-void PrintTo(const GarbageFile& file, std::ostream* out) { *out << file.label; }
+void PrintTo(const GarbageFile& file, std::ostream* out) { *out << file.Label; }
 
 class GarbageSettingsFile : public CorruptSettingsTest, public ::testing::WithParamInterface<GarbageFile> {};
 
 TEST_P(GarbageSettingsFile, WindowOpensAndStaysUsable) {
-  WriteIni(GetParam().bytes);
+  WriteIni(GetParam().Bytes);
   Form1& window = NewWindow();
   EXPECT_EQ(window.windowTitle(), "Tessaline");  // start-up ran to its end
   ExpectOnlyStartUpBoxes();
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Snapshot=@Variant(\\0\\0\\0\\n\\xff\\xff\\xff\\xff)\n"},
         GarbageFile{"HugeLine", "[Tessaline]\nOther=" + QByteArray(1 << 20, 'x') + "\n"},
         GarbageFile{"Utf16File", Bytes("\xff\xfe[\0T\0e\0s\0s\0a\0l\0i\0n\0e\0]\0\n\0", 26)}),
-    [](const ::testing::TestParamInfo<GarbageFile>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<GarbageFile>& info) { return std::string(info.param.Label); });
 
 // Every key that start-up converts holds a value of the wrong type: one box per
 // step, in order, and every control keeps the value it was laid out with.
@@ -112,10 +112,10 @@ TEST_F(CorruptSettingsTest, WrongTypeForEveryKey) {
   NewWindow();
   std::vector<int> steps;
   for (const ShownDialog& box : dialogs.Messages()) {
-    EXPECT_EQ(box.caption, "Application Error");
-    EXPECT_EQ(box.icon, MessageIcon::Exclamation);
-    EXPECT_TRUE(box.text.startsWith("Type mismatch\r\n" + kLoadTag + "at line ")) << box.text.toStdString();
-    steps.push_back(box.text.section("at line ", 1).section('\r', 0, 0).toInt());
+    EXPECT_EQ(box.Caption, "Application Error");
+    EXPECT_EQ(box.Icon, MessageIcon::Exclamation);
+    EXPECT_TRUE(box.Text.startsWith("Type mismatch\r\n" + kLoadTag + "at line ")) << box.Text.toStdString();
+    steps.push_back(box.Text.section("at line ", 1).section('\r', 0, 0).toInt());
   }
   EXPECT_EQ(steps, (std::vector<int>{122, 124, 126, 128, 130, 132, 134, 136, 138}));
   EXPECT_EQ(SelectedSeparators(), std::vector<int>{1});  // "Comma" as laid out
@@ -134,17 +134,17 @@ TEST_F(CorruptSettingsTest, WrongTypeForEveryKey) {
 // As root, permission bits don't stop a write; a store whose file is a folder, or
 // whose configuration folder is a regular file, can't be written by anyone.
 struct UnwritableStore {
-  const char* label;
-  bool configFolderIsAFile;
+  const char* Label;
+  bool ConfigFolderIsAFile;
 };
 
-void PrintTo(const UnwritableStore& store, std::ostream* out) { *out << store.label; }
+void PrintTo(const UnwritableStore& store, std::ostream* out) { *out << store.Label; }
 
 class UnwritableSettings : public CorruptSettingsTest, public ::testing::WithParamInterface<UnwritableStore> {};
 
 TEST_P(UnwritableSettings, WindowOpensAndClicksKeepTheirNewValue) {
   QString blocked;
-  if (GetParam().configFolderIsAFile) {
+  if (GetParam().ConfigFolderIsAFile) {
     blocked = ConfigHome() + QStringLiteral("/config-file");
     QFile file(blocked);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -189,7 +189,7 @@ TEST_P(UnwritableSettings, WindowOpensAndClicksKeepTheirNewValue) {
                                 "in Lumivex2021/08/31.Form1.PushButton4_Click at line 110"}));
 
   // Nothing was written, and the blocking file or folder is as it was.
-  if (GetParam().configFolderIsAFile) {
+  if (GetParam().ConfigFolderIsAFile) {
     QFile file(blocked);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "a regular file");
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, UnwritableSettings,
                          ::testing::Values(UnwritableStore{"SettingsFileIsAFolder", false},
                                            UnwritableStore{"ConfigFolderIsAFile", true}),
                          [](const ::testing::TestParamInfo<UnwritableStore>& info) {
-                           return std::string(info.param.label);
+                           return std::string(info.param.Label);
                          });
 
 // A settings file that can't be replaced: the store writes a new file beside it and
@@ -237,11 +237,11 @@ class GarbageSnapshot : public CorruptSettingsTest, public ::testing::WithParamI
 TEST_P(GarbageSnapshot, AddsNothingAndAsks) {
   TempTree program;
   program.File("Samples/a.xml", "<r/>");
-  WriteIni("[Tessaline]\nSnapshot=" + GetParam().bytes + "\n");
+  WriteIni("[Tessaline]\nSnapshot=" + GetParam().Bytes + "\n");
   Form1& window = NewWindow(QString::fromStdString(program.Path()));
   dialogs.shown.clear();
   window.PushButton7_Click();
-  if (GetParam().bytes.startsWith("@Variant")) {
+  if (GetParam().Bytes.startsWith("@Variant")) {
     // A serialised value the settings file can't load reads as empty: start-up
     // records the samples anew, and the button adds them.
     ASSERT_EQ(window.ListView1()->RowCount(), 1);
@@ -250,8 +250,8 @@ TEST_P(GarbageSnapshot, AddsNothingAndAsks) {
     EXPECT_EQ(window.ListView1()->RowCount(), 0);
   }
   ASSERT_EQ(dialogs.Messages().size(), 1u);
-  EXPECT_TRUE(dialogs.Messages()[0].text.startsWith("Would you like this software to open the folder"));
-  EXPECT_EQ(dialogs.Messages()[0].buttons, MessageButtons::YesNo);
+  EXPECT_TRUE(dialogs.Messages()[0].Text.startsWith("Would you like this software to open the folder"));
+  EXPECT_EQ(dialogs.Messages()[0].Buttons, MessageButtons::YesNo);
 }
 
 // Characters that Windows-1252 holds, so the value unscrambles, in a pseudo-random
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GarbageFile{"SerialisedVariant", "@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x3gar)"},
                       GarbageFile{"ByteArray", "@ByteArray(\\0\\xff|x)"},
                       GarbageFile{"LongestUnscramblable", ScrambledLooking(32767)}),
-    [](const ::testing::TestParamInfo<GarbageFile>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<GarbageFile>& info) { return std::string(info.param.Label); });
 
 }  // namespace
 }  // namespace tessaline::testing

@@ -73,16 +73,16 @@ TEST_F(SettingsStoreTest, WriteToAnUnwritablePlaceFailsWithoutThrowing) {
 }
 
 struct YesNoCase {
-  const char* text;
-  std::optional<bool> value;
-  friend void PrintTo(const YesNoCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+  const char* Text;
+  std::optional<bool> Value;
+  friend void PrintTo(const YesNoCase& c, std::ostream* out) { *out << '"' << c.Text << '"'; }
 };
 
 class ParseYesNoTest : public ::testing::TestWithParam<YesNoCase> {};
 
 TEST_P(ParseYesNoTest, ReadsWordsAndNumbers) {
-  EXPECT_EQ(ParseYesNo(QString::fromLatin1(GetParam().text)), GetParam().value)
-      << GetParam().text;
+  EXPECT_EQ(ParseYesNo(QString::fromLatin1(GetParam().Text)), GetParam().Value)
+      << GetParam().Text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
