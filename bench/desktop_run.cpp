@@ -131,10 +131,10 @@ int main(int argc, char* argv[]) {
   const auto messages = dialogs.Messages();
   std::size_t results = 0;
   for (const auto& entry : fs::directory_iterator(output)) results += entry.is_regular_file() ? 1 : 0;
-  if (messages.size() != 1 || messages[0].text != QStringLiteral("Done.") || results != inputs.size()) {
+  if (messages.size() != 1 || messages[0].Text != QStringLiteral("Done.") || results != inputs.size()) {
     std::fprintf(stderr, "desktop_run: %zu boxes, %zu results of %zu files\n", messages.size(), results,
                  inputs.size());
-    for (const auto& box : messages) std::fprintf(stderr, "  %s\n", box.text.toLocal8Bit().constData());
+    for (const auto& box : messages) std::fprintf(stderr, "  %s\n", box.Text.toLocal8Bit().constData());
     return 1;
   }
   std::printf("%.3f %.3f\n", seconds.count(), saving.count());
