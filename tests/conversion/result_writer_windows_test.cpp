@@ -57,11 +57,11 @@ TEST(WindowsResultWriter, ABigResultIsWrittenExactly) {
 }
 
 struct FailingCase {
-  const char* name;
+  const char* Name;
   // Prepares the result (and what holds it); returns its path.
-  std::string (*prepare)(const TempTree& tree);
-  const char* reason;  // the start of the failure's reason
-  const char* text = "new,content\r\n";
+  std::string (*Prepare)(const TempTree& tree);
+  const char* Reason;  // the start of the failure's reason
+  const char* Text = "new,content\r\n";
 };
 
 void PrintTo(const FailingCase& c, std::ostream* out) { *out << c.Name; }
@@ -71,7 +71,7 @@ class WindowsFailingResult : public ::testing::TestWithParam<FailingCase> {};
 // Whatever fails, an existing result keeps its content and no temporary file stays.
 TEST_P(WindowsFailingResult, LeavesTheOldResultAndNoTemporaryFile) {
   TempTree tree;
-  const std::string path = GetParam().prepare(tree);
+  const std::string path = GetParam().Prepare(tree);
   const std::string folder = path.substr(0, path.rfind('\\'));
   const Names before = FolderNames(folder);
   const std::string old = ReadFile(path);

@@ -47,11 +47,11 @@ inline ChildOutcome RunProgram(const std::vector<std::string>& arguments, std::c
                                const ChildLimits& = {}, const std::function<void(pid_t)>& = {}) {
   const WindowsRun run = RunWindowsProgram(arguments, timeout);
   ChildOutcome outcome;
-  outcome.timedOut = run.timedOut;
-  outcome.exitCode = run.exitCode;
-  outcome.maxRssKb = run.maxRssKb;
-  outcome.out = run.out;
-  outcome.err = run.err;
+  outcome.TimedOut = run.TimedOut;
+  outcome.ExitCode = run.ExitCode;
+  outcome.MaxRssKb = run.MaxRssKb;
+  outcome.Out = run.Out;
+  outcome.Err = run.Err;
   return outcome;
 }
 #else
