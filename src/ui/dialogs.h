@@ -19,8 +19,8 @@ enum class MessageAnswer { Ok, Yes, No };
 // dialog's name buffer is the caller's to work out (open_selection.h); tooMany says
 // that a dialog with a buffer of its own could not even hand the names over.
 struct OpenDialogResult {
-  QStringList paths;
-  bool tooMany = false;
+  QStringList Paths;
+  bool TooMany = false;
 };
 
 class Dialogs {

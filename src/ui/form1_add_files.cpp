@@ -46,13 +46,13 @@ void Form1::PushButton1_Click() {
   trap.Step(102, [&] {
     picked = dialogs_.OpenFiles(this, QLatin1String(kOpenTitle), QLatin1String(kOpenFilter), true);
   });
-  if (picked.paths.isEmpty() && !picked.tooMany) return;  // cancelled
-  if (picked.tooMany || !SelectionFits(picked.paths)) {
+  if (picked.Paths.isEmpty() && !picked.TooMany) return;  // cancelled
+  if (picked.TooMany || !SelectionFits(picked.Paths)) {
     dialogs_.MessageBox(this, QLatin1String(kTooManyFiles), ApplicationTitle());
     return;
   }
   QStringList rows;
-  trap.Step(106, [&] { rows = SelectionRows(picked.paths); });
+  trap.Step(106, [&] { rows = SelectionRows(picked.Paths); });
   const int step = rows.size() == 1 ? 108 : 110;
   // A failed append is reported and the next path is still appended.
   for (const QString& row : rows) trap.Step(step, [&] { listView1_->AddPath(row); });

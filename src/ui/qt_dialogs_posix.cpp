@@ -29,7 +29,7 @@ OpenDialogResult QtDialogs::OpenFiles(QWidget* owner, const QString& title,
     }
   }
   OpenDialogResult result;
-  if (dialog.exec() == QDialog::Accepted) result.paths = dialog.selectedFiles();
+  if (dialog.exec() == QDialog::Accepted) result.Paths = dialog.selectedFiles();
   return result;
 }
 

@@ -20,8 +20,8 @@ OpenDialogResult QtDialogs::OpenFiles(QWidget* owner, const QString& title, cons
   const OpenDialogPick pick =
       ShowOpenDialog(OwnerWindow(owner), title.toStdString(), filter.toStdString(), multiSelect);
   OpenDialogResult result;
-  for (const std::string& path : pick.Paths) result.paths << QString::fromStdString(path);
-  result.tooMany = pick.TooMany;
+  for (const std::string& path : pick.Paths) result.Paths << QString::fromStdString(path);
+  result.TooMany = pick.TooMany;
   return result;
 }
 
