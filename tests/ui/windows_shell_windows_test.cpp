@@ -38,7 +38,7 @@ TEST(OpenDialogPaths, OnePathOrAFolderAndItsNames) {
       {L"\0\0"s, {}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(OpenDialogPaths(c.buffer), c.Paths) << c.Paths.size();
+    EXPECT_EQ(OpenDialogPaths(c.buffer), c.paths) << c.paths.size();
   }
 }
 
