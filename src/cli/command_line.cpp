@@ -49,8 +49,7 @@ unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()
 }  // namespace
 
 std::string UsageErrorText(const std::string& message) {
-  return std::string(kProgram) + ": " + message + "\nTry '" + kProgram +
-         " --help' for more information.\n";
+  return std::string(kProgram) + ": " + message + "\nTry '" + kProgram + " --help' for more information.\n";
 }
 
 std::string UsageText() {
@@ -213,8 +212,7 @@ std::string CompleteCommandLine(CommandLine& cl, const TypedOptions& typed) {
 
 }  // namespace
 
-ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                   std::ostream& err) {
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   ParsedCommandLine parsed;
   TypedOptions typed;
   CLI::App app{"", kProgram};

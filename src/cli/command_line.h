@@ -24,7 +24,7 @@ struct CommandLine {
   bool ToStdout = false;
   unsigned Jobs = 1;
   bool Quiet = false;
-  bool Sync = false;               // flush the results' file systems before the exit
+  bool Sync = false;  // flush the results' file systems before the exit
 };
 
 // Exit statuses of the tool.
@@ -33,15 +33,14 @@ inline constexpr int kExitSomeFailed = 1;
 inline constexpr int kExitUsage = 2;
 
 struct ParsedCommandLine {
-  bool Run = false;    // false: nothing more to do, exit with ExitCode
+  bool Run = false;  // false: nothing more to do, exit with ExitCode
   int ExitCode = kExitConverted;
   tessaline::CommandLine CommandLine;
 };
 
 // Reads the arguments. Help and version go to out; usage errors go to err as one
 // line and a hint, with exit status 2.
-ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                   std::ostream& err);
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 // The two lines that report a usage error: the message, then where to find help.
 std::string UsageErrorText(const std::string& message);

@@ -52,13 +52,14 @@ int RunConvertCommand(int argc, const char* const* argv) {
     const bool readStandardInput = standardInput != inputs.Files.end();
     if (readStandardInput) inputs.Files.erase(standardInput);
     std::vector<std::string> written;
-    failures += RunToFiles(PlanToFiles(std::move(inputs.Files), commandLine.OutputFolder),
-                           commandLine, reporter, commandLine.Sync ? &written : nullptr);
+    failures += RunToFiles(PlanToFiles(std::move(inputs.Files), commandLine.OutputFolder), commandLine, reporter,
+                           commandLine.Sync ? &written : nullptr);
     // With --sync, exit status 0 means the results are on the disk.
     if (commandLine.Sync && !StopFlag()) failures += FlushResults(written, reporter);
     if (readStandardInput && !StopFlag()) {
       std::cout.flush();
-      failures += RunToStdout(PlanToStdout({kStandardInputPath}), commandLine, reporter, kStandardOutput).Failures;
+      failures +=
+          RunToStdout(PlanToStdout({kStandardInputPath}), commandLine, reporter, kStandardOutput).Failures;
     }
   }
   reporter.Close();

@@ -47,8 +47,7 @@ int RunToFiles(const JobPlan& plan, const CommandLine& commandLine, Reporter& re
     }
   };
 
-  const std::size_t workers =
-      std::min<std::size_t>(std::max(1u, commandLine.Jobs), plan.Chains.size());
+  const std::size_t workers = std::min<std::size_t>(std::max(1u, commandLine.Jobs), plan.Chains.size());
   if (workers <= 1) {
     work();
   } else {

@@ -28,8 +28,8 @@ bool MatchesExtension(const std::string& file, const std::string& pattern) {
   return suffix > 0 && MatchesWildcard(std::string_view(name).substr(0, name.size() - suffix), pattern);
 }
 
-void AddPathArgument(const std::string& typed, const CommandLine& commandLine,
-                     Reporter& reporter, InputList& inputs) {
+void AddPathArgument(const std::string& typed, const CommandLine& commandLine, Reporter& reporter,
+                     InputList& inputs) {
   const std::string path = WithNativeSeparators(typed);
   // "-" is standard input, even where a folder of that name exists ("./-" names it).
   if (path == kStandardInputPath || !FolderExists(path)) {
@@ -58,8 +58,7 @@ void AddPathArgument(const std::string& typed, const CommandLine& commandLine,
 
 // Line ends: LF, with a CR before it dropped. NUL ends (-0): the entry as it stands,
 // since a file name may hold CR, LF or anything else but NUL.
-void ReadPathLines(std::istream& in, const CommandLine& commandLine, Reporter& reporter,
-                   InputList& inputs) {
+void ReadPathLines(std::istream& in, const CommandLine& commandLine, Reporter& reporter, InputList& inputs) {
   const char end = commandLine.FilesFromNull ? '\0' : '\n';
   std::string line;
   while (std::getline(in, line, end)) {
@@ -75,8 +74,7 @@ void ReadPathLines(std::istream& in, const CommandLine& commandLine, Reporter& r
 
 InputList CollectInputs(const CommandLine& commandLine, Reporter& reporter) {
   InputList inputs;
-  for (const std::string& path : commandLine.Paths)
-    AddPathArgument(path, commandLine, reporter, inputs);
+  for (const std::string& path : commandLine.Paths) AddPathArgument(path, commandLine, reporter, inputs);
 
   if (commandLine.FilesFrom.empty()) return inputs;
   if (commandLine.FilesFrom == "-") {
@@ -93,8 +91,7 @@ InputList CollectInputs(const CommandLine& commandLine, Reporter& reporter) {
     return inputs;
   }
   ReadPathLines(file, commandLine, reporter, inputs);
-  if (file.bad())
-    inputs.UsageError = "cannot read " + commandLine.FilesFrom + ": " + std::strerror(errno);
+  if (file.bad()) inputs.UsageError = "cannot read " + commandLine.FilesFrom + ": " + std::strerror(errno);
   return inputs;
 }
 

@@ -37,7 +37,8 @@ class FileKeys {
  public:
   FileKey Key(std::string_view path) {
     const auto last = path.find_last_of(kNativeSeparators);
-    const std::string_view folder = last == std::string_view::npos ? std::string_view(".") : path.substr(0, last + 1);
+    const std::string_view folder = last == std::string_view::npos ? std::string_view(".")
+                                                                   : path.substr(0, last + 1);
     std::string_view name = last == std::string_view::npos ? path : path.substr(last + 1);
     // Where case makes no difference, the name goes by its upper-cased form.
     if constexpr (kNamesIgnoreCase) name = *foldedNames_.insert(OrderKey(name)).first;
@@ -106,9 +107,8 @@ JobPlan PlanToFiles(std::vector<std::string> inputs, const std::string& outputFo
   JobPlan plan;
   plan.Jobs.reserve(inputs.size());
   for (std::string& input : inputs) {
-    std::string result =
-        outputFolder.empty() ? ResultPath(input, SaveMode::SaveBesideSource, "")
-                             : ResultPath(input, SaveMode::SaveToFolder, outputFolder);
+    std::string result = outputFolder.empty() ? ResultPath(input, SaveMode::SaveBesideSource, "")
+                                              : ResultPath(input, SaveMode::SaveToFolder, outputFolder);
     plan.Jobs.push_back({std::move(input), std::move(result)});
   }
 

@@ -24,8 +24,8 @@ std::string FailureLine(const std::string& inputPath, const std::string& resultP
   if (result.Status == ConvertStatus::WriteFailed)
     return inputPath + ": cannot write " + resultPath + ": " + result.Reason;
   if (result.Line <= 0) return inputPath + ": " + result.Reason;
-  return inputPath + ":" + std::to_string(result.Line) + ":" + std::to_string(result.Column) +
-         ": " + result.Reason;
+  return inputPath + ":" + std::to_string(result.Line) + ":" + std::to_string(result.Column) + ": " +
+         result.Reason;
 }
 
 Reporter::Reporter(int fd, bool showProgress) : fd_(fd), showProgress_(showProgress) {}

@@ -100,8 +100,8 @@ Slot Convert(const Job& job, std::size_t index, const CommandLine& commandLine, 
                                .Cancel = &stop});
     if (!slot.Result.Ok() && slot.Result.Status != ConvertStatus::WriteFailed) slot.SpoolFile.clear();
   } else {
-    slot.Result =
-        ConvertFileToText({.InputPath = job.Input, .Flatten = flatten, .Encoding = commandLine.Encoding}, slot.Text);
+    slot.Result = ConvertFileToText(
+        {.InputPath = job.Input, .Flatten = flatten, .Encoding = commandLine.Encoding}, slot.Text);
   }
   return slot;
 }
@@ -126,8 +126,7 @@ int WriteSlot(const Job& job, const Slot& slot, Reporter& reporter, int fd, Stdo
 
 }  // namespace
 
-StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
-                          Reporter& reporter, int outFd) {
+StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine, Reporter& reporter, int outFd) {
   StdoutOutcome outcome;
   const std::size_t count = plan.Jobs.size();
   if (count == 0) return outcome;
@@ -148,8 +147,7 @@ StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
       std::size_t index = 0;
       {
         std::unique_lock lock(mutex);
-        changed.wait(lock,
-                     [&] { return finished || stop || next >= count || next < written + window; });
+        changed.wait(lock, [&] { return finished || stop || next >= count || next < written + window; });
         if (finished || stop || next >= count) break;
         index = next++;
       }
@@ -191,8 +189,7 @@ StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
       break;
     }
     if (writeError != 0) {
-      reporter.Line(std::string("tessaline-convert: cannot write standard output: ") +
-                    std::strerror(writeError));
+      reporter.Line(std::string("tessaline-convert: cannot write standard output: ") + std::strerror(writeError));
       ++outcome.Failures;
       break;
     }

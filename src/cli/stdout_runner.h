@@ -13,7 +13,6 @@ struct StdoutOutcome {
 
 // Workers convert ahead of the writer by at most a few files, so memory holds only
 // those few results; a large result is spooled through a temporary file instead.
-StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
-                          Reporter& reporter, int outFd);
+StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine, Reporter& reporter, int outFd);
 
 }  // namespace tessaline

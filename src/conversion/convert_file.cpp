@@ -44,8 +44,8 @@ struct Source {
   std::unique_ptr<ReadAhead> Ahead;
   std::unique_ptr<char[]> Buffer;
   std::size_t BufferSize = 0;
-  std::size_t Size = 0;     // the file's size when it was opened
-  std::string_view First;   // the first piece, read already
+  std::size_t Size = 0;    // the file's size when it was opened
+  std::string_view First;  // the first piece, read already
   bool HaveFirst = false;
 };
 

@@ -71,8 +71,7 @@ ConvertResult ConvertFileToText(const ConvertRequest& request, std::string& text
 // (tests feed one byte at a time); a document longer than walkThreadAbove bytes is
 // walked on a second thread, as a file of more than one piece is. text receives the
 // UTF-8 result.
-ConvertResult ConvertBuffer(std::string_view document, const FlattenOptions& options,
-                            std::string& text, std::size_t chunkSize = kPieceSize,
-                            std::size_t walkThreadAbove = kPieceSize);
+ConvertResult ConvertBuffer(std::string_view document, const FlattenOptions& options, std::string& text,
+                            std::size_t chunkSize = kPieceSize, std::size_t walkThreadAbove = kPieceSize);
 
 }  // namespace tessaline

@@ -17,7 +17,10 @@ using namespace std::string_view_literals;
 constexpr std::array kFormats = {
     Format{Compression::Gzip, "gzip", "\x1f\x8b"sv, ".gz"},
     Format{Compression::Bzip2, "bzip2", "BZh"sv, ".bz2"},
-    Format{Compression::Xz, "xz", "\xfd" "7zXZ\0"sv, ".xz"},
+    Format{Compression::Xz, "xz",
+           "\xfd"
+           "7zXZ\0"sv,
+           ".xz"},
     Format{Compression::Zstd, "zstd", "\x28\xb5\x2f\xfd"sv, ".zst"},
 };
 
@@ -36,9 +39,7 @@ Compression DetectCompression(std::string_view head) {
   for (const Format& format : kFormats) {
     if (!head.starts_with(format.Magic)) continue;
     // bzip2 names its block size after "BZh": one digit, 1 to 9.
-    if (format.Compression == Compression::Bzip2 &&
-        (head.size() < 4 || head[3] < '1' || head[3] > '9'))
-      continue;
+    if (format.Compression == Compression::Bzip2 && (head.size() < 4 || head[3] < '1' || head[3] > '9')) continue;
     return format.Compression;
   }
   return Compression::None;
@@ -82,13 +83,9 @@ bool Decompressor::Decompress(std::string_view& in, char*& out, char* outEnd) {
     const std::size_t inBefore = in.size();
     const char* outBefore = out;
     switch (codec_->Run(in, out, outEnd, reason)) {
-      case Codec::Step::Failed:
-        return Fail(reason);
-      case Codec::Step::MemberEnd:
-        betweenMembers_ = true;
-        continue;
-      case Codec::Step::Going:
-        break;
+      case Codec::Step::Failed: return Fail(reason);
+      case Codec::Step::MemberEnd: betweenMembers_ = true; continue;
+      case Codec::Step::Going: break;
     }
     // Nothing moved: the codec waits for input, or has nothing left to give.
     if (in.size() == inBefore && out == outBefore) {

@@ -189,30 +189,14 @@ void ReplayEvents(const EventBlock& block, Handler& handler, NameTable& names) {
         }
         break;
       }
-      case EventOp::EndElement:
-        handler.EndElement();
-        break;
-      case EventOp::Characters:
-        handler.Characters(text(length()));
-        break;
-      case EventOp::CdataData:
-        handler.CdataData(text(length()));
-        break;
-      case EventOp::CdataEnd:
-        handler.CdataEnd();
-        break;
-      case EventOp::LeafData:
-        handler.LeafData(text(length()));
-        break;
-      case EventOp::EndLeaf:
-        handler.EndLeaf();
-        break;
-      case EventOp::AttributeData:
-        handler.AttributeData(text(length()));
-        break;
-      case EventOp::EndAttribute:
-        handler.EndAttribute();
-        break;
+      case EventOp::EndElement: handler.EndElement(); break;
+      case EventOp::Characters: handler.Characters(text(length())); break;
+      case EventOp::CdataData: handler.CdataData(text(length())); break;
+      case EventOp::CdataEnd: handler.CdataEnd(); break;
+      case EventOp::LeafData: handler.LeafData(text(length())); break;
+      case EventOp::EndLeaf: handler.EndLeaf(); break;
+      case EventOp::AttributeData: handler.AttributeData(text(length())); break;
+      case EventOp::EndAttribute: handler.EndAttribute(); break;
     }
   }
 }

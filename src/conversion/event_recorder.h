@@ -98,7 +98,8 @@ class EventRecorder {
     std::size_t at = static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits));
     for (;; at = (at + 1) & kSlotMask) {
       const NameSlot& slot = slots_[at];
-      if (slot.Local == local && slot.Prefix == prefix) [[likely]] return slot.Number;
+      if (slot.Local == local && slot.Prefix == prefix) [[likely]]
+        return slot.Number;
       if (slot.Number == kNoNumber) return DefineName(prefix, local, at);
     }
   }

@@ -14,9 +14,9 @@ enum class SaveMode { SaveToFolder, SaveBesideSource };
 
 // What the flattening walk needs for one document.
 struct FlattenOptions {
-  bool KeepTags = true;        // "Keep <tags>"
-  bool KeepData = true;        // "Keep data (between tags)"
-  std::string Separator = ","; // between path parts and between tag and data; may be empty
+  bool KeepTags = true;         // "Keep <tags>"
+  bool KeepData = true;         // "Keep data (between tags)"
+  std::string Separator = ",";  // between path parts and between tag and data; may be empty
   // Each attribute as if it were a first child element "@NAME" holding its value as
   // one text node (the command-line tool's --attributes).
   bool Attributes = false;

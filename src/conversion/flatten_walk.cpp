@@ -227,8 +227,7 @@ void ConvertToCSV::TrimTagPath() {
     return;
   }
   if (!separatorOverlaps_) {
-    const std::size_t at =
-        separator_.size() == 1 ? tagPath_.rfind(separator_[0]) : tagPath_.rfind(separator_);
+    const std::size_t at = separator_.size() == 1 ? tagPath_.rfind(separator_[0]) : tagPath_.rfind(separator_);
     if (at != std::string::npos) tagPath_.resize(at);
     return;
   }
@@ -404,8 +403,6 @@ void ConvertToCSV::Flush(bool all) {
   if (fieldStart_ != kNoField) fieldStart_ = fieldStart_ > cut ? fieldStart_ - cut : 0;
 }
 
-void ConvertToCSV::Finish() {
-  Flush(true);
-}
+void ConvertToCSV::Finish() { Flush(true); }
 
 }  // namespace tessaline

@@ -90,7 +90,8 @@
 #error "libxml2 " LIBXML_DOTTED_VERSION " is older than 2.9, the oldest release this reader supports"
 #elif LIBXML_VERSION >= 21600 && defined(_MSC_VER)
 // Visual C++ has no #warning.
-#pragma message("warning: libxml2 releases after 2.15 are untested: check each item of libxml_internals.h against this one")
+#pragma message( \
+    "warning: libxml2 releases after 2.15 are untested: check each item of libxml_internals.h against this one")
 #elif LIBXML_VERSION >= 21600
 #warning "libxml2 releases after 2.15 are untested: check each item of libxml_internals.h against this one"
 #endif
@@ -151,7 +152,9 @@ std::string_view ReplacementText(xmlEntityPtr entity, std::string& scratch);
 // for an ampersand, however written, and "&name;" for each reference to a declared
 // general entity. The reader expands them itself (attribute_value.h); a value without
 // "&" is final.
-inline bool AttributeValueHasReferences(std::string_view value) { return value.find('&') != std::string_view::npos; }
+inline bool AttributeValueHasReferences(std::string_view value) {
+  return value.find('&') != std::string_view::npos;
+}
 
 // The document stub of the SAX2 handlers (myDoc) holds the entities that the document
 // type declares. (xmlCtxtGetDocument of 2.14 hands the document over and clears the

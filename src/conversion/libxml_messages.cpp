@@ -2,7 +2,6 @@
 
 #include "conversion/libxml_internals.h"
 
-
 namespace tessaline {
 namespace {
 

@@ -72,7 +72,7 @@ class ReadAhead {
     bool Failed = false;  // reading failed; failure_ tells why
   };
   Buffer buffers_[2];
-  int next_ = 0;  // the buffer the caller takes next
+  int next_ = 0;        // the buffer the caller takes next
   bool ended_ = false;  // the end or a failure was handed out
 
   std::mutex mutex_;

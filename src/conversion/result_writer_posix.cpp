@@ -264,5 +264,4 @@ void ResultWriter::CloseFile() { ::close(fd_); }
 
 void ResultWriter::FailWithErrno(int error) { Fail(ErrnoText(error)); }
 
-
 }  // namespace tessaline

@@ -44,7 +44,8 @@ bool ResultWriter::OpenNamed() {
           return NameAttempt::Made;
         }
         error = ::GetLastError();
-        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? NameAttempt::Taken : NameAttempt::Failed;
+        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? NameAttempt::Taken
+                                                                           : NameAttempt::Failed;
       });
   if (name) {
     temporaryPath_ = std::move(*name);

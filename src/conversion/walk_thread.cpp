@@ -12,8 +12,7 @@ constexpr std::size_t kBlockCount = 4;
 
 }  // namespace
 
-WalkThread::WalkThread(XmlEventHandler& nodes)
-    : shaper_(nodes), queue_(kBlockCount, kBlockSize) {
+WalkThread::WalkThread(XmlEventHandler& nodes) : shaper_(nodes), queue_(kBlockCount, kBlockSize) {
   queue_.TakeEmpty(block_);
   thread_ = std::thread([this] { Run(); });
 }

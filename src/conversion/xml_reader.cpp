@@ -176,12 +176,12 @@ struct ReaderState {
     Send([](auto& to) { to.CdataEnd(); });
   }
 
-  void StartElement(const xmlChar* prefix, const xmlChar* local, bool interned, int attributeCount,
-                    int defaulted, const xmlChar** attributes) {
+  void StartElement(const xmlChar* prefix, const xmlChar* local, bool interned, int attributeCount, int defaulted,
+                    const xmlChar** attributes) {
     CloseCdata();
     if (Depth == kMaxElementDepth) {
-      FailHere("Excessive depth in document: elements nest more than " +
-               std::to_string(kMaxElementDepth) + " levels deep");
+      FailHere("Excessive depth in document: elements nest more than " + std::to_string(kMaxElementDepth) +
+               " levels deep");
       return;
     }
     ++Depth;
@@ -199,7 +199,8 @@ struct ReaderState {
       }
     }
     Send([&](auto& to) {
-      to.StartElement(reinterpret_cast<const char*>(prefix), reinterpret_cast<const char*>(local), space, interned);
+      to.StartElement(reinterpret_cast<const char*>(prefix), reinterpret_cast<const char*>(local), space,
+                      interned);
     });
     if (KeepAttributes) Attributes(attributeCount - defaulted, attributes, interned);
   }
@@ -272,8 +273,8 @@ struct ReaderState {
                                               .SawNonBlankInput = SawNonBlankInput,
                                               .OpenElement = Depth > 0 ? JoinName(Names[Depth]) : std::string()});
     // Where the input ends the parser may have moved past the place to name.
-    if (!undeclared && kind == libxml::ErrorKind::DocumentEnd && Finishing && Terminating && UnreadBeforeEnd < 2 &&
-        libxml::kEndCheckReadsLastByte && (Depth > 0 || !RootSeen)) {
+    if (!undeclared && kind == libxml::ErrorKind::DocumentEnd && Finishing && Terminating &&
+        UnreadBeforeEnd < 2 && libxml::kEndCheckReadsLastByte && (Depth > 0 || !RootSeen)) {
       Fail(std::move(reason), BeforeEnd.Line, BeforeEnd.Column);
       return;
     }
@@ -359,7 +360,8 @@ inline ReaderState* Active(void* ctx, Size size) {
   auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
   ReaderState* state = State(ctx);
   if (state == nullptr) return nullptr;
-  if (ctxt == state->Ctxt && !state->Failed) [[likely]] return state;
+  if (ctxt == state->Ctxt && !state->Failed) [[likely]]
+    return state;
   return ActiveSlow(ctxt, state, size());
 }
 
@@ -420,8 +422,7 @@ xmlEntityPtr OnGetEntity(void* ctx, const xmlChar* name) {
   xmlEntityPtr entity = xmlSAX2GetEntity(ctx, name);
   if (entity != nullptr && entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY && !libxml::InDocumentType(ctxt)) {
     if (state != nullptr) {
-      state->FailHere("Entity '" + std::string(View(name)) +
-                      "' is external; external entities are not loaded");
+      state->FailHere("Entity '" + std::string(View(name)) + "' is external; external entities are not loaded");
     }
   }
   return entity;

@@ -51,8 +51,8 @@ using ListingCache = std::unordered_map<std::string, DirectoryListing>;
 // symbolic link is not entered twice and link loops end.
 class Collector {
  public:
-  Collector(const PumpMessages& pump, const ReportFailure& report,
-            const ReportUnlistedFolder& reportUnlisted, ListingCache* cache)
+  Collector(const PumpMessages& pump, const ReportFailure& report, const ReportUnlistedFolder& reportUnlisted,
+            ListingCache* cache)
       : pump_(pump), report_(report), reportUnlisted_(reportUnlisted), cache_(cache) {}
 
   void Remember(const std::string& folder) {
@@ -84,8 +84,7 @@ class Collector {
         if (!seen_.insert(*identity).second) continue;
         found.push_back(path + Separator());
       }
-      if (listing.Status == ListingStatus::PermissionDenied ||
-          listing.Status == ListingStatus::NotFound) {
+      if (listing.Status == ListingStatus::PermissionDenied || listing.Status == ListingStatus::NotFound) {
         const auto first = std::find(list.begin(), list.end(), entry);
         if (first != list.end()) list.erase(first);
         if (reportUnlisted_) reportUnlisted_(entry, listing.Description);
@@ -136,10 +135,9 @@ FileNameArray MatchingFiles(const std::string& folder, std::vector<DirectoryEntr
     if (!MatchesWildcard(entry.Name, pattern)) continue;
     // A path the file functions can't take is no file to the program.
     if (IsPathTooLong(folder + entry.Name)) continue;
-    const bool existing =
-        entry.Type == EntryType::RegularFile ||
-        ((entry.Type == EntryType::SymbolicLink || entry.Type == EntryType::Unknown) &&
-         IsExistingFile(folder + entry.Name));
+    const bool existing = entry.Type == EntryType::RegularFile ||
+                          ((entry.Type == EntryType::SymbolicLink || entry.Type == EntryType::Unknown) &&
+                           IsExistingFile(folder + entry.Name));
     if (existing) names.push_back(std::move(entry.Name));
   }
   return FileNameArray(std::move(names));
@@ -160,9 +158,8 @@ FileListing RetainedFiles(const std::string& folder, const std::string& pattern)
   return result;
 }
 
-void CollectFolders(FolderList& folders, bool recurse, const PumpMessages& pump,
-                    const ReportFailure& report, const ReportUnlistedFolder& reportUnlisted,
-                    ListingCache* cache) {
+void CollectFolders(FolderList& folders, bool recurse, const PumpMessages& pump, const ReportFailure& report,
+                    const ReportUnlistedFolder& reportUnlisted, ListingCache* cache) {
   Collector collector(pump, report, reportUnlisted, cache);
   for (const std::string& entry : folders) collector.Remember(entry);
   // Level k holds the folders k + 1 levels below the given entries. Each level is
@@ -224,9 +221,9 @@ bool HasOddCharacters(const std::string& name) {
 }
 
 void ScanFolderTree(const std::string& folder, const std::string& pattern,
-                    const std::function<void(const std::string& path)>& add,
-                    const PumpMessages& pump, const ReportFailure& report,
-                    const ReportFailure& reportListing, const ReportUnlistedFolder& reportUnlisted) {
+                    const std::function<void(const std::string& path)>& add, const PumpMessages& pump,
+                    const ReportFailure& report, const ReportFailure& reportListing,
+                    const ReportUnlistedFolder& reportUnlisted) {
   FolderList folders{folder + Separator()};
   ListingCache listings;
   CollectFolders(folders, true, pump, report, reportUnlisted, &listings);

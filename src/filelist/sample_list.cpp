@@ -12,8 +12,7 @@ constexpr int kCodeRange = 255;
 const char* const kOverflow = "Overflow";
 
 template <typename Combine>
-ScrambleResult Transform(std::string_view text, std::string_view key, const PumpMessages& pump,
-                         Combine combine) {
+ScrambleResult Transform(std::string_view text, std::string_view key, const PumpMessages& pump, Combine combine) {
   ScrambleResult result;
   if (text.size() > kMaxScrambleLength) {
     result.Ok = false;
@@ -41,8 +40,7 @@ ScrambleResult ScrambleText(std::string_view text, std::string_view key, const P
   });
 }
 
-ScrambleResult UnscrambleText(std::string_view text, std::string_view key,
-                              const PumpMessages& pump) {
+ScrambleResult UnscrambleText(std::string_view text, std::string_view key, const PumpMessages& pump) {
   return Transform(text, key, pump, [](int c, int k) {
     int v = c - k;
     if (v < 1) v += kCodeRange;

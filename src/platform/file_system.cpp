@@ -40,8 +40,7 @@ char32_t UpperCase(char32_t c) {
 }
 
 bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 std::u32string FoldedCharacters(std::string_view text) {
@@ -80,8 +79,7 @@ bool MatchOnce(std::string_view name, std::string_view pattern) {
       return UpperCase(static_cast<unsigned char>(a)) == UpperCase(static_cast<unsigned char>(b));
     });
   }
-  return Match(FoldedCharacters(name), FoldedCharacters(pattern),
-               [](char32_t a, char32_t b) { return a == b; });
+  return Match(FoldedCharacters(name), FoldedCharacters(pattern), [](char32_t a, char32_t b) { return a == b; });
 }
 
 }  // namespace

@@ -15,11 +15,11 @@
 namespace tessaline {
 
 // Attribute bits with the Windows values; on Linux in brackets.
-inline constexpr unsigned kAttributeReadOnly = 1;       // (no write permission for the owner)
-inline constexpr unsigned kAttributeHidden = 2;         // (the name starts with ".")
-inline constexpr unsigned kAttributeSystem = 4;         // (never set)
-inline constexpr unsigned kAttributeDirectory = 16;     // (a folder)
-inline constexpr unsigned kAttributeArchive = 32;       // (a regular file)
+inline constexpr unsigned kAttributeReadOnly = 1;         // (no write permission for the owner)
+inline constexpr unsigned kAttributeHidden = 2;           // (the name starts with ".")
+inline constexpr unsigned kAttributeSystem = 4;           // (never set)
+inline constexpr unsigned kAttributeDirectory = 16;       // (a folder)
+inline constexpr unsigned kAttributeArchive = 32;         // (a regular file)
 inline constexpr unsigned kAttributeReparsePoint = 1024;  // (a symbolic link)
 
 // Whether only a name that starts with "." can be hidden (kOnlyDotFilesCanBeHidden)

@@ -50,7 +50,6 @@ std::string_view LastName(std::string_view path) {
 
 }  // namespace
 
-
 std::optional<unsigned> GetFileAttributes(const std::string& path) {
   if (path.empty()) return std::nullopt;
   // Folder entries end in a separator, which would make lstat follow a link; such a
@@ -154,6 +153,5 @@ DirectoryListing ListDirectory(const std::string& folder) {
   SortAsListed(listing.Entries);
   return listing;
 }
-
 
 }  // namespace tessaline

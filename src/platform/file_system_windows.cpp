@@ -22,8 +22,8 @@ constexpr std::size_t kMaxPath = 260;
 // A handle for reading a file's information only: no access asked, everything
 // shared, folders too, links followed.
 HANDLE OpenForInformation(const std::string& path) {
-  return ::CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  return ::CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 bool ReadInformation(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
@@ -133,7 +133,8 @@ bool IsRootFolder(const std::string& path) {
   if (full.size() > 2 && IsSeparator(full[0]) && IsSeparator(full[1])) {
     // "\\server\share": exactly two names after the leading pair.
     const std::size_t server = full.find_first_of(L"\\/", 2);
-    return server != std::wstring::npos && server > 2 && full.find_first_of(L"\\/", server + 1) == std::wstring::npos;
+    return server != std::wstring::npos && server > 2 &&
+           full.find_first_of(L"\\/", server + 1) == std::wstring::npos;
   }
   return false;
 }

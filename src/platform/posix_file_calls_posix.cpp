@@ -20,7 +20,9 @@ bool UnnamedFilesUsable() {
   return linkable;
 }
 
-int OpenUnnamedFile(const char* folder, mode_t mode) { return ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, mode); }
+int OpenUnnamedFile(const char* folder, mode_t mode) {
+  return ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+}
 
 int LinkUnnamedFile(int fd, const char* target) {
   static std::atomic<bool> emptyPathRefused{false};

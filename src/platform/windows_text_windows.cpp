@@ -57,37 +57,28 @@ std::string ErrorText(unsigned long error) {
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-      return "No such file or directory";
+    case ERROR_BAD_NET_NAME: return "No such file or directory";
     case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-      return "Permission denied";
+    case ERROR_WRITE_PROTECT: return "Permission denied";
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return "No space left on device";
+    case ERROR_HANDLE_DISK_FULL: return "No space left on device";
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return "File exists";
-    case ERROR_DIRECTORY:
-      return "Not a directory";
+    case ERROR_ALREADY_EXISTS: return "File exists";
+    case ERROR_DIRECTORY: return "Not a directory";
     case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA:
-      return "Broken pipe";
-    case ERROR_FILENAME_EXCED_RANGE:
-      return "File name too long";
-    case ERROR_INVALID_NAME:
-      return "Invalid argument";
-    default:
-      break;
+    case ERROR_NO_DATA: return "Broken pipe";
+    case ERROR_FILENAME_EXCED_RANGE: return "File name too long";
+    case ERROR_INVALID_NAME: return "Invalid argument";
+    default: break;
   }
   wchar_t* text = nullptr;
   const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+      MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string message = length > 0 ? Narrow(std::wstring_view(text, length)) : std::string();
   if (text != nullptr) ::LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.' ||
-                              message.back() == ' ')) {
+  while (!message.empty() &&
+         (message.back() == '\n' || message.back() == '\r' || message.back() == '.' || message.back() == ' ')) {
     message.pop_back();
   }
   if (message.empty()) message = "Windows error " + std::to_string(error);

@@ -60,8 +60,8 @@ struct CodePageDecoder {
         }
         if (read + 1 >= *inlen) break;  // the second byte comes with the next piece
         wchar_t wide[2];
-        if (::MultiByteToWideChar(CodePage, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(in + read), 2, wide,
-                                  2) != 1) {
+        if (::MultiByteToWideChar(CodePage, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(in + read), 2,
+                                  wide, 2) != 1) {
           result = -2;
           break;
         }

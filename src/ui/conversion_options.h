@@ -10,7 +10,7 @@
 namespace tessaline {
 
 struct ConversionOptions {
-  FlattenOptions Flatten;  // Check1-Check4 and the separator of Option1-Option5
+  FlattenOptions Flatten;                                    // Check1-Check4 and the separator of Option1-Option5
   OutputEncoding Encoding = OutputEncoding::SystemCodePage;  // Option8 / Option9
   SaveMode Mode = SaveMode::SaveToFolder;                    // Option6 / Option7
   std::string OutputFolder;                                  // Text1, as the core takes paths

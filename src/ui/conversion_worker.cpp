@@ -67,7 +67,8 @@ bool ConversionJob::Convert(std::uintmax_t limit) {
   // quit is queued (a destroyed loop takes its queued events with it).
   if (quitOnEnd_ != nullptr) {
     QEventLoop* loop = quitOnEnd_;
-    QMetaObject::invokeMethod(loop, [loop] { loop->quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        loop, [loop] { loop->quit(); }, Qt::QueuedConnection);
   }
   ended_.notify_all();
   return true;

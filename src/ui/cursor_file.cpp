@@ -17,8 +17,7 @@ class Reader {
  public:
   explicit Reader(const QByteArray& bytes) : bytes_(bytes) {}
   bool Has(qint64 offset, qint64 length) const {
-    return offset >= 0 && length >= 0 && offset <= bytes_.size() &&
-           length <= bytes_.size() - offset;
+    return offset >= 0 && length >= 0 && offset <= bytes_.size() && length <= bytes_.size() - offset;
   }
   std::uint32_t U8(qint64 at) const { return static_cast<std::uint8_t>(bytes_[at]); }
   std::uint32_t U16(qint64 at) const { return U8(at) | U8(at + 1) << 8; }
@@ -65,7 +64,8 @@ std::optional<Entry> NearestEntry(const QByteArray& bytes) {
     // Icons have no hot spot of their own; their centre serves.
     const QPoint hotSpot = type == 2 ? QPoint(static_cast<int>(in.U16(at + 4)), static_cast<int>(in.U16(at + 6)))
                                      : QPoint(width / 2, height / 2);
-    if (!best || std::abs(width - 32) < std::abs(best->Width - 32)) best = Entry{static_cast<int>(i), width, hotSpot};
+    if (!best || std::abs(width - 32) < std::abs(best->Width - 32))
+      best = Entry{static_cast<int>(i), width, hotSpot};
   }
   return best;
 }

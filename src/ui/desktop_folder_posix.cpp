@@ -4,8 +4,6 @@
 
 namespace tessaline {
 
-QString PlatformDesktopFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-}
+QString PlatformDesktopFolder() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
 
 }  // namespace tessaline

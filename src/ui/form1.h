@@ -90,8 +90,7 @@ class Form1 : public QWidget {
   // programFolder: where the files beside the program are looked up (HAND-M.CUR,
   // drag.ico, x/o.cjs, Samples/); when empty, the executable's folder if it holds
   // them, else the installed data folder (program_files.h).
-  explicit Form1(Dialogs& dialogs, const QString& programFolder = QString(),
-                 QWidget* parent = nullptr);
+  explicit Form1(Dialogs& dialogs, const QString& programFolder = QString(), QWidget* parent = nullptr);
   ~Form1() override;
 
   FileListView* ListView1() const { return listView1_; }
@@ -188,9 +187,9 @@ class Form1 : public QWidget {
   bool isConverting_ = false;
   bool restoring_ = false;
   bool guardShowing_ = false;
-  bool dropButtonPress_ = false;  // the press that left Text2 for the guard's box
-  bool scanning_ = false;  // a folder scan of PushButton4_Click is under way
-  bool closing_ = false;  // the window was closed while a run was under way
+  bool dropButtonPress_ = false;                        // the press that left Text2 for the guard's box
+  bool scanning_ = false;                               // a folder scan of PushButton4_Click is under way
+  bool closing_ = false;                                // the window was closed while a run was under way
   std::shared_ptr<ConversionWorker> conversionWorker_;  // made by the first run
   std::shared_ptr<OldResultQueue> oldResults_;          // made by the first run
 

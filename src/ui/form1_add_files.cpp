@@ -67,8 +67,7 @@ void Form1::PushButton4_Click() {
   QString answer;
   trap.Step(100, [&] {
     answer = dialogs_.InputBox(this, QLatin1String(kExtensionPrompt), ApplicationTitle(),
-                               settings_.ReadSetting(kExtensionKey,
-                                                     QStringLiteral("xml")));
+                               settings_.ReadSetting(kExtensionKey, QStringLiteral("xml")));
   });
   trap.Step(102, [&] {
     if (!answer.isEmpty()) SaveSetting(settings_, kExtensionKey, answer);

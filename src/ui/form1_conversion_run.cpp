@@ -83,9 +83,8 @@ class QuitWatch final : public QObject {
 QString ErrorReadingText(const QString& path, const ConvertResult& result) {
   const QString crlf = QStringLiteral("\r\n");
   return QStringLiteral("Error reading ") + path + crlf + QStringLiteral("error:") +
-         QString::fromStdString(result.Reason) + crlf + QStringLiteral("Line:") +
-         QString::number(result.Line) + crlf + QStringLiteral("position:") +
-         QString::number(result.Column);
+         QString::fromStdString(result.Reason) + crlf + QStringLiteral("Line:") + QString::number(result.Line) +
+         crlf + QStringLiteral("position:") + QString::number(result.Column);
 }
 
 // Waits for the job while the message loop runs. False when the loop was ended from
@@ -126,7 +125,8 @@ bool AwaitFlush(std::vector<std::string> written, std::vector<FlushFailure>& fai
     // Posted under the lock, as for a conversion job: the loop is still there.
     if (state->QuitOnEnd != nullptr) {
       QEventLoop* end = state->QuitOnEnd;
-      QMetaObject::invokeMethod(end, [end] { end->quit(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          end, [end] { end->quit(); }, Qt::QueuedConnection);
     }
   }).detach();
   loop.exec();
@@ -264,8 +264,7 @@ bool ConversionRun::ConvertRow(int i, int n) {
   const std::string input = CorePath(f);
   trap_.Step(134, [&] { form_.SetProgressValue(static_cast<double>(i) / n * 100.0); });
   trap_.Step(136, [&] {
-    form_.SetProgressText(QStringLiteral("Processing: ") +
-                          QString::fromStdString(FileNamePart(f.toStdString())));
+    form_.SetProgressText(QStringLiteral("Processing: ") + QString::fromStdString(FileNamePart(f.toStdString())));
   });
   trap_.Step(138, [&] { QCoreApplication::processEvents(); });
   if (Stopped()) return false;

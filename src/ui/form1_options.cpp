@@ -113,9 +113,8 @@ void Form1::PushButton9_Click() {
   });
   if (chosen.isEmpty()) return;  // 104: cancelled, nothing changes
   trap.Step(106, [&] { SaveSetting(settings_, kLastFolderDotKey, chosen); });
-  trap.Step(108, [&] {
-    text1_->setText(chosen.endsWith(QDir::separator()) ? chosen : chosen + QDir::separator());
-  });
+  trap.Step(108,
+            [&] { text1_->setText(chosen.endsWith(QDir::separator()) ? chosen : chosen + QDir::separator()); });
 }
 
 }  // namespace tessaline

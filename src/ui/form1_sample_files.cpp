@@ -46,9 +46,8 @@ void Form1::LoadSampleFiles(FileListView* list) {
     const QString row = ShownPath(path);
     if (FileExists(path) && !list->ContainsPath(row)) list->AddPath(row);
   }
-  const MessageAnswer answer =
-      dialogs_.MessageBox(this, QLatin1String(kOpenSamplesQuestion), ApplicationTitle(),
-                          MessageIcon::None, MessageButtons::YesNo);
+  const MessageAnswer answer = dialogs_.MessageBox(this, QLatin1String(kOpenSamplesQuestion), ApplicationTitle(),
+                                                   MessageIcon::None, MessageButtons::YesNo);
   if (answer == MessageAnswer::Yes) {
     dialogs_.OpenFolder(this, ShownPath(SamplesFolder(CorePath(programFolder_))));
   }

@@ -6,8 +6,6 @@ namespace tessaline {
 
 std::string CorePath(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
 
-QString ShownPath(const std::string& path) {
-  return QDir::toNativeSeparators(QString::fromStdString(path));
-}
+QString ShownPath(const std::string& path) { return QDir::toNativeSeparators(QString::fromStdString(path)); }
 
 }  // namespace tessaline

@@ -33,16 +33,16 @@ void FitCaption(QMessageBox& box, const QString& caption) {
   QFont titleFont = box.font();
   titleFont.setBold(true);  // the widest title bars draw their caption bold
   const QFontMetrics metrics(titleFont);
-  const int width =
-      metrics.horizontalAdvance(caption) + static_cast<int>(kTitleBarAllowanceLines * metrics.height());
-  layout->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                  layout->rowCount(), 0, 1, layout->columnCount());
+  const int width = metrics.horizontalAdvance(caption) +
+                    static_cast<int>(kTitleBarAllowanceLines * metrics.height());
+  layout->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), layout->rowCount(), 0, 1,
+                  layout->columnCount());
 }
 
 }  // namespace
 
-MessageAnswer QtDialogs::MessageBox(QWidget* owner, const QString& text, const QString& caption,
-                                    MessageIcon icon, MessageButtons buttons) {
+MessageAnswer QtDialogs::MessageBox(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon,
+                                    MessageButtons buttons) {
   QMessageBox box(ToQtIcon(icon), caption, DialogText(text), QMessageBox::NoButton, owner);
   box.setTextFormat(Qt::PlainText);  // a text is shown as written, whatever it starts with
   if (buttons == MessageButtons::YesNo) {

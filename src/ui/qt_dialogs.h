@@ -9,14 +9,13 @@ namespace tessaline {
 
 class QtDialogs final : public Dialogs {
  public:
-  MessageAnswer MessageBox(QWidget* owner, const QString& text, const QString& caption,
-                           MessageIcon icon, MessageButtons buttons) override;
+  MessageAnswer MessageBox(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon,
+                           MessageButtons buttons) override;
   QString InputBox(QWidget* owner, const QString& prompt, const QString& caption,
                    const QString& proposedAnswer) override;
   OpenDialogResult OpenFiles(QWidget* owner, const QString& title, const QString& filter,
                              bool multiSelect) override;
-  QString BrowseForFolder(QWidget* owner, const QString& prompt,
-                          const QString& startFolder) override;
+  QString BrowseForFolder(QWidget* owner, const QString& prompt, const QString& startFolder) override;
   void OpenFolder(QWidget* owner, const QString& folder) override;
 };
 

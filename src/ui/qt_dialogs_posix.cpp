@@ -11,8 +11,8 @@
 
 namespace tessaline {
 
-OpenDialogResult QtDialogs::OpenFiles(QWidget* owner, const QString& title,
-                                      const QString& filter, bool multiSelect) {
+OpenDialogResult QtDialogs::OpenFiles(QWidget* owner, const QString& title, const QString& filter,
+                                      bool multiSelect) {
   // Qt's own dialog: the desktops' native ones can't be told to return a
   // typed name of a file that doesn't exist.
   QFileDialog dialog(owner, title, QString(), QtFileFilter(filter));
@@ -33,8 +33,7 @@ OpenDialogResult QtDialogs::OpenFiles(QWidget* owner, const QString& title,
   return result;
 }
 
-QString QtDialogs::BrowseForFolder(QWidget* owner, const QString& prompt,
-                                   const QString& startFolder) {
+QString QtDialogs::BrowseForFolder(QWidget* owner, const QString& prompt, const QString& startFolder) {
   FolderPicker picker(owner, DialogText(prompt), startFolder);
   return picker.exec() == QDialog::Accepted ? picker.SelectedFolder() : QString();
 }

@@ -16,7 +16,7 @@ namespace tessaline {
 
 class SettingsStore {
  public:
-  SettingsStore();                                // the user's store
+  SettingsStore();                                  // the user's store
   explicit SettingsStore(const QString& filePath);  // a store in another file
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;

@@ -11,8 +11,7 @@ class SettingsStore::Store : public RegistryStore {
 
 SettingsStore::SettingsStore() : SettingsStore(UserFilePath()) {}
 
-SettingsStore::SettingsStore(const QString& filePath)
-    : store_(std::make_unique<Store>(filePath.toStdString())) {}
+SettingsStore::SettingsStore(const QString& filePath) : store_(std::make_unique<Store>(filePath.toStdString())) {}
 
 SettingsStore::~SettingsStore() = default;
 

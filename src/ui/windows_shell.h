@@ -22,8 +22,7 @@ struct OpenDialogPick {
 // The shell's Open dialog, modal over owner (a window handle, or null): multiple
 // selection, read-only box ticked, long names, a typed name returned whether or not
 // it exists. filter is in the form "XML Files (*.xml)|*.xml|".
-OpenDialogPick ShowOpenDialog(void* owner, const std::string& title, const std::string& filter,
-                              bool multiSelect);
+OpenDialogPick ShowOpenDialog(void* owner, const std::string& title, const std::string& filter, bool multiSelect);
 
 // The full paths in the dialog's name buffer: one path, or the folder and then each
 // name, every piece ended by a NUL and the whole by one more.

@@ -32,47 +32,58 @@ TEST_P(OptionOutput, ShapesTheResult) {
 INSTANTIATE_TEST_SUITE_P(
     Options, OptionOutput,
     ::testing::Values(
-        OptionCase{"Defaults", {},
-                   "library,book,title,Dune\r\nlibrary,book,note,\r\nlibrary,#comment,end\r\n"},
+        OptionCase{"Defaults", {}, "library,book,title,Dune\r\nlibrary,book,note,\r\nlibrary,#comment,end\r\n"},
         OptionCase{"NoData", {"--no-data"}, "library,book,title\r\n"},
-        OptionCase{"Positions", {"--positions", "--attributes", "--csv", "-s", ";"},
+        OptionCase{"Positions",
+                   {"--positions", "--attributes", "--csv", "-s", ";"},
                    "library[1];book[1];@id;7\r\nlibrary[1];book[1];title[1];Dune\r\n"
                    "library[1];book[1];note[1];\r\nlibrary[1];#comment;end\r\n"},
         OptionCase{"NoTags", {"--no-tags"}, "Dune\r\ntitle,note,\r\ntitle,#comment,end\r\n"},
         OptionCase{"Neither", {"--no-tags", "--no-data"}, ""},
-        OptionCase{"CommaSpace", {"-s", ", "},
+        OptionCase{"CommaSpace",
+                   {"-s", ", "},
                    "library, book, title, Dune\r\nlibrary, book, note, \r\n"
                    "library, #comment, end\r\n"},
-        OptionCase{"TabEscape", {"--separator", "\\t"},
+        OptionCase{"TabEscape",
+                   {"--separator", "\\t"},
                    "library\tbook\ttitle\tDune\r\nlibrary\tbook\tnote\t\r\n"
                    "library\t#comment\tend\r\n"},
-        OptionCase{"BackslashEscape", {"-s", "\\\\"},
+        OptionCase{"BackslashEscape",
+                   {"-s", "\\\\"},
                    "library\\book\\title\\Dune\r\nlibrary\\book\\note\\\r\n"
                    "library\\#comment\\end\r\n"},
-        OptionCase{"MultiCharacter", {"-s", "::"},
+        OptionCase{"MultiCharacter",
+                   {"-s", "::"},
                    "library::book::title::Dune\r\nlibrary::book::note::\r\n"
                    "library::#comment::end\r\n"},
-        OptionCase{"EmptySeparator", {"-s", ""},
+        OptionCase{"EmptySeparator",
+                   {"-s", ""},
                    "librarybooktitleDune\r\n\r\nlibrarybooktitlenote\r\n"
                    "librarybooktitle#commentend\r\n"},
-        OptionCase{"EmptySeparatorWithEquals", {"--separator="},
+        OptionCase{"EmptySeparatorWithEquals",
+                   {"--separator="},
                    "librarybooktitleDune\r\n\r\nlibrarybooktitlenote\r\n"
                    "librarybooktitle#commentend\r\n"},
-        OptionCase{"DashSeparator", {"-s", "-"},
+        OptionCase{"DashSeparator",
+                   {"-s", "-"},
                    "library-book-title-Dune\r\nlibrary-book-note-\r\nlibrary-#comment-end\r\n"},
         OptionCase{"EncodingNameAnyCase", {"-e", "UTF-8", "--no-tags", "--no-data"}, ""},
-        OptionCase{"Attributes", {"--attributes"},
+        OptionCase{"Attributes",
+                   {"--attributes"},
                    "library,book,@id,7\r\nlibrary,book,title,Dune\r\nlibrary,book,note,\r\n"
                    "library,#comment,end\r\n"},
-        OptionCase{"AttributesNoTags", {"--attributes", "--no-tags"},
+        OptionCase{"AttributesNoTags",
+                   {"--attributes", "--no-tags"},
                    "7\r\nDune\r\ntitle,note,\r\ntitle,#comment,end\r\n"},
-        OptionCase{"AttributesNoData", {"--no-data", "--attributes"},
-                   "library,book,@id\r\nlibrary,book,title\r\n"},
+        OptionCase{
+            "AttributesNoData", {"--no-data", "--attributes"}, "library,book,@id\r\nlibrary,book,title\r\n"},
         // Nothing in the example needs quotes.
-        OptionCase{"CsvTab", {"--csv", "-s", "\\t"},
+        OptionCase{"CsvTab",
+                   {"--csv", "-s", "\\t"},
                    "library\tbook\ttitle\tDune\r\nlibrary\tbook\tnote\t\r\n"
                    "library\t#comment\tend\r\n"},
-        OptionCase{"CsvAndAttributesUtf8", {"--csv", "--attributes", "-s", "#", "-e", "utf-8"},
+        OptionCase{"CsvAndAttributesUtf8",
+                   {"--csv", "--attributes", "-s", "#", "-e", "utf-8"},
                    "library#book#@id#7\r\nlibrary#book#title#Dune\r\nlibrary#book#note#\r\n"
                    "library#\"#comment\"#end\r\n"}),
     [](const auto& info) { return info.param.Name; });
@@ -112,8 +123,8 @@ TEST(Output, ResultsGoIntoTheOutputFolder) {
   WriteFile(temp / "in/.xml", Record("3"));
   fs::create_directory(temp / "out");
 
-  const ChildRun run = RunConvert({"-o", temp / "out/", temp / "in/a.b.xml", temp / "in/README",
-                              temp / "in/.xml"});
+  const ChildRun run =
+      RunConvert({"-o", temp / "out/", temp / "in/a.b.xml", temp / "in/README", temp / "in/.xml"});
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(ReadFile(temp / "out/a.b.txt"), RecordLine("1"));
   EXPECT_EQ(ReadFile(temp / "out/README.txt"), RecordLine("2"));
@@ -176,8 +187,7 @@ TEST_P(UsageError, ExitsWithTwoAndConvertsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, UsageError,
     ::testing::Values(
-        UsageCase{"NoPath", {}, "no PATH"},
-        UsageCase{"OnlyOptions", {"-q", "-j", "2"}, "no PATH"},
+        UsageCase{"NoPath", {}, "no PATH"}, UsageCase{"OnlyOptions", {"-q", "-j", "2"}, "no PATH"},
         UsageCase{"UnknownOption", {"--frobnicate", "a.xml"}, "--frobnicate"},
         UsageCase{"MissingSeparator", {"a.xml", "-s"}, "separator"},
         UsageCase{"BadEncoding", {"-e", "latin-9", "a.xml"}, "latin-9"},
@@ -204,9 +214,9 @@ TEST(Help, PrintsTheUsageOnStandardOutput) {
     const ChildRun run = RunConvert({flag});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Out.rfind("Usage: tessaline-convert [OPTIONS] PATH...\n", 0), 0u) << run.Out;
-    for (const char* option : {"--output", "--separator", "--no-tags", "--no-data",
-                               "--encoding", "--ext", "--stdout", "--jobs", "--files-from",
-                               "--null", "--attributes", "--csv", "--quiet", "--sync", "--version"})
+    for (const char* option :
+         {"--output", "--separator", "--no-tags", "--no-data", "--encoding", "--ext", "--stdout", "--jobs",
+          "--files-from", "--null", "--attributes", "--csv", "--quiet", "--sync", "--version"})
       EXPECT_NE(run.Out.find(option), std::string::npos) << option;
     EXPECT_EQ(run.Err, "");
   }

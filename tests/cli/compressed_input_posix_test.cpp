@@ -15,10 +15,10 @@ namespace {
 struct StdinCase {
   const char* Name;
   std::vector<std::string> Args;
-  std::string Input;            // standard input
+  std::string Input;  // standard input
   int ExitCode;
-  std::string Out;              // standard output
-  std::string Err;              // standard error
+  std::string Out;                   // standard output
+  std::string Err;                   // standard error
   std::vector<std::string> Written;  // result files that exist afterwards
 };
 
@@ -55,20 +55,46 @@ INSTANTIATE_TEST_SUITE_P(
         // Its result goes to standard output, with --stdout or without.
         StdinCase{"Alone", {"-"}, Record("in"), 0, RecordLine("in"), "", {}},
         StdinCase{"Compressed", {"-"}, Gzip(Record("in")), 0, RecordLine("in"), "", {}},
-        StdinCase{"BesideFiles", {"a.xml", "-", "b.xml.gz"}, Zstd(Record("in")), 0, RecordLine("in"), "",
+        StdinCase{"BesideFiles",
+                  {"a.xml", "-", "b.xml.gz"},
+                  Zstd(Record("in")),
+                  0,
+                  RecordLine("in"),
+                  "",
                   {"a.txt", "b.txt"}},
-        StdinCase{"InInputOrder", {"--stdout", "a.xml", "-", "b.xml.gz"}, Xz(Record("in")), 0,
-                  RecordLine("A") + RecordLine("in") + RecordLine("B"), "", {}},
+        StdinCase{"InInputOrder",
+                  {"--stdout", "a.xml", "-", "b.xml.gz"},
+                  Xz(Record("in")),
+                  0,
+                  RecordLine("A") + RecordLine("in") + RecordLine("B"),
+                  "",
+                  {}},
         // Errors name it "-".
-        StdinCase{"Malformed", {"--stdout", "-", "a.xml"}, "<r>\n<v></w>", 1, RecordLine("A"),
-                  "-:2:8: Opening and ending tag mismatch: v line 2 and w\n", {}},
-        StdinCase{"Truncated", {"-"}, Gzip(Record("in")).substr(0, 20), 1, "", "-: gzip: unexpected end of data\n", {}},
+        StdinCase{"Malformed",
+                  {"--stdout", "-", "a.xml"},
+                  "<r>\n<v></w>",
+                  1,
+                  RecordLine("A"),
+                  "-:2:8: Opening and ending tag mismatch: v line 2 and w\n",
+                  {}},
+        StdinCase{
+            "Truncated", {"-"}, Gzip(Record("in")).substr(0, 20), 1, "", "-: gzip: unexpected end of data\n", {}},
         // It holds one document, read once.
-        StdinCase{"Twice", {"-", "a.xml", "-"}, Record("in"), 2, "",
-                  "tessaline-convert: standard input (-) can be given only once\n" + kUsageHint, {}},
-        StdinCase{"WithFilesFrom", {"--files-from", "-", "-"}, "a.xml\n", 2, "",
-                  "tessaline-convert: --files-from - and the PATH - can't both read standard input\n" + kUsageHint,
-                  {}}),
+        StdinCase{"Twice",
+                  {"-", "a.xml", "-"},
+                  Record("in"),
+                  2,
+                  "",
+                  "tessaline-convert: standard input (-) can be given only once\n" + kUsageHint,
+                  {}},
+        StdinCase{
+            "WithFilesFrom",
+            {"--files-from", "-", "-"},
+            "a.xml\n",
+            2,
+            "",
+            "tessaline-convert: --files-from - and the PATH - can't both read standard input\n" + kUsageHint,
+            {}}),
     [](const ::testing::TestParamInfo<StdinCase>& info) { return std::string(info.param.Name); });
 
 // Standard input may be a file, and then it is read from where it stands.

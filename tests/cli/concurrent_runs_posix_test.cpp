@@ -14,7 +14,8 @@ constexpr int kRounds = 25;
 // Long enough that the two runs' writes of one result overlap.
 std::string LongRecord(int number) {
   std::string document = "<r>\n";
-  for (int i = 0; i < 2000; ++i) document += "  <v>" + std::to_string(number) + "-" + std::to_string(i) + "</v>\n";
+  for (int i = 0; i < 2000; ++i)
+    document += "  <v>" + std::to_string(number) + "-" + std::to_string(i) + "</v>\n";
   return document + "</r>\n";
 }
 

@@ -42,8 +42,9 @@ TEST(CliConformanceSuite, ReportsExactlyTheDocumentsThatAreNotWellFormed) {
   TempTree tree;
   const std::string listFile = tree.Path("list.txt");
   ASSERT_TRUE(WriteTextFile(list, listFile, OutputEncoding::Utf8).Ok);
-  const ChildOutcome run = RunProgram(
-      {ConvertProgram(), "--quiet", "--stdout", "--encoding", "utf-8", "--files-from", listFile}, std::chrono::seconds(600));
+  const ChildOutcome run =
+      RunProgram({ConvertProgram(), "--quiet", "--stdout", "--encoding", "utf-8", "--files-from", listFile},
+                 std::chrono::seconds(600));
   ASSERT_FALSE(run.TimedOut);
 
   // One line per refused file: PATH:LINE:COLUMN: REASON.

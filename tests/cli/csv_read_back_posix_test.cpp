@@ -54,11 +54,10 @@ const std::vector<Record> kBoth = {
     {"order-list", "gift", "@wrap", "no"},
 };
 const std::vector<Record> kTagsOnly = {
-    {"order-list", "item", "@id"},        {"order-list", "item", "@x:note"},
-    {"order-list", "item", "@desc"},      {"order-list", "item", "@empty"},
-    {"order-list", "item", "name.full"},  {"order-list", "item", "x:price"},
-    {"order-list", "item", "text"},       {"order-list", "item", "tab-sep"},
-    {"order-list", "item", "cost"},       {"order-list", "gift", "@wrap"},
+    {"order-list", "item", "@id"},    {"order-list", "item", "@x:note"},   {"order-list", "item", "@desc"},
+    {"order-list", "item", "@empty"}, {"order-list", "item", "name.full"}, {"order-list", "item", "x:price"},
+    {"order-list", "item", "text"},   {"order-list", "item", "tab-sep"},   {"order-list", "item", "cost"},
+    {"order-list", "gift", "@wrap"},
 };
 // Without tags a leaf's line carries the element with children entered last.
 const std::vector<Record> kDataOnly = {
@@ -162,8 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
     Separators, CsvReadBack,
     ::testing::Values(ReadBackCase{"Comma", ",", ",", {}, &kBoth},
                       ReadBackCase{"Semicolon", ";", ";", {}, &kBoth},
-                      ReadBackCase{"Tab", "\\t", "\t", {}, &kBoth},
-                      ReadBackCase{"Bar", "|", "|", {}, &kBoth},
+                      ReadBackCase{"Tab", "\\t", "\t", {}, &kBoth}, ReadBackCase{"Bar", "|", "|", {}, &kBoth},
                       ReadBackCase{"DashInNames", "-", "-", {}, &kBoth},
                       ReadBackCase{"DotInNames", ".", ".", {}, &kBoth},
                       ReadBackCase{"ColonInNames", ":", ":", {"-e", "utf-8"}, &kBoth},

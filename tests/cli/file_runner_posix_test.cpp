@@ -29,13 +29,11 @@ TEST_P(Workers, EveryFileGetsItsOwnResult) {
     EXPECT_EQ(ReadFile(temp / ("in/" + name + ".txt")), RecordLine(name)) << name;
   }
   // Only inputs and results: no temporary file is left behind.
-  EXPECT_EQ(std::distance(fs::directory_iterator(temp / "in"), fs::directory_iterator()),
-            2 * GetParam().Files);
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp / "in"), fs::directory_iterator()), 2 * GetParam().Files);
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, Workers,
-                         ::testing::Values(WorkersCase{"One", "1", 30},
-                                           WorkersCase{"Three", "3", 60},
+                         ::testing::Values(WorkersCase{"One", "1", 30}, WorkersCase{"Three", "3", 60},
                                            WorkersCase{"MoreThanFiles", "16", 3}),
                          [](const auto& info) { return info.param.Name; });
 

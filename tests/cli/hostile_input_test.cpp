@@ -162,7 +162,8 @@ TEST_F(CliFaults, ResultPathThatIsAFolder) {
   const ChildOutcome outcome = Convert({"-o", out_, input_});
   ExpectEnded(outcome);
   EXPECT_EQ(outcome.ExitCode, 1);
-  EXPECT_NE(outcome.Err.find(input_ + ": cannot write " + out_ + PathSeparator() + "data.txt: "), std::string::npos)
+  EXPECT_NE(outcome.Err.find(input_ + ": cannot write " + out_ + PathSeparator() + "data.txt: "),
+            std::string::npos)
       << outcome.Err;
   EXPECT_EQ(ReadFile(out_ + "/data.txt/inside"), "kept");
   EXPECT_EQ(FolderNames(out_), std::vector<std::string>{"data.txt"});

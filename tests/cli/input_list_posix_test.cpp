@@ -51,8 +51,8 @@ TEST_F(FolderArgument, ResultsLandBesideEachFoundFile) {
 }
 
 TEST_F(FolderArgument, FilePathIsConvertedAsGivenEvenWithTilde) {
-  const ChildRun run = RunConvert({"--stdout", "--ext", "txt", temp_ / "tree/~a.xml",
-                              temp_ / "tree", temp_ / "tree/sub/c.xml"});
+  const ChildRun run =
+      RunConvert({"--stdout", "--ext", "txt", temp_ / "tree/~a.xml", temp_ / "tree", temp_ / "tree/sub/c.xml"});
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(run.Out, Lines({"tilde", "notes", "c"}));
 }
@@ -77,8 +77,8 @@ TEST_F(FolderArgument, FolderThatCantBeListedIsAFailure) {
   ::chmod((temp_ / "locked").c_str(), 0755);
   ::chmod((temp_ / "tree/sub/closed").c_str(), 0755);
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(run.Err, temp_ / "locked/" + ": cannot list folder: Permission denied\n" +
-                         temp_ / "tree/sub/closed" + ": cannot list folder: Permission denied\n");
+  EXPECT_EQ(run.Err, temp_ / "locked/" + ": cannot list folder: Permission denied\n" + temp_ / "tree/sub/closed" +
+                         ": cannot list folder: Permission denied\n");
   EXPECT_EQ(run.Out, Lines({"a", "B", "notes", "c", "e", "d"}));
 }
 

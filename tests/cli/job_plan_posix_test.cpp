@@ -48,8 +48,8 @@ TEST(SharedResultFailure, FailedLaterInputLeavesTheEarlierResult) {
   WriteFile(temp / "c/x.xml", "<r><v>c</v>");  // not well-formed
   fs::create_directory(temp / "out");
 
-  const ChildRun run = RunConvert({"-j", "4", "-o", temp / "out", temp / "a/x.xml",
-                              temp / "b/x.xml", temp / "c/x.xml"});
+  const ChildRun run =
+      RunConvert({"-j", "4", "-o", temp / "out", temp / "a/x.xml", temp / "b/x.xml", temp / "c/x.xml"});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(ReadFile(temp / "out/x.txt"), RecordLine("b"));
 }
@@ -67,8 +67,7 @@ TEST(SharedResultSpelling, DifferentSpellingsOfOneFolderCountAsOneResult) {
     ASSERT_EQ(first.ExitCode, 0) << first.Err;
     RunSettings settings;
     settings.Folder = temp.Path();
-    const ChildRun run =
-        RunConvert({"-j", "2", "a/x.xml", "./a/../b/x.xml", "-o", "alias/"}, settings);
+    const ChildRun run = RunConvert({"-j", "2", "a/x.xml", "./a/../b/x.xml", "-o", "alias/"}, settings);
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(ReadFile(temp / "out/x.txt"), RecordLine("second"));
   }

@@ -39,9 +39,7 @@ TEST_P(ExistingResults, AreReplacedWholeOrKept) {
   fs::remove(result);
   WriteFile(temp / "elsewhere.txt", "elsewhere");
   switch (c.Existing) {
-    case Existing::File:
-      WriteFile(result, "old f7");
-      break;
+    case Existing::File: WriteFile(result, "old f7"); break;
     case Existing::ReadOnlyFile:
       WriteFile(result, "old f7");
       fs::permissions(result, fs::perms::owner_read);
@@ -50,12 +48,8 @@ TEST_P(ExistingResults, AreReplacedWholeOrKept) {
       WriteFile(temp / "other-name.txt", "old f7");
       fs::create_hard_link(temp / "other-name.txt", result);
       break;
-    case Existing::LinkToAFile:
-      fs::create_symlink(temp / "elsewhere.txt", result);
-      break;
-    case Existing::Folder:
-      fs::create_directories(temp / "out/f7.txt/inside");
-      break;
+    case Existing::LinkToAFile: fs::create_symlink(temp / "elsewhere.txt", result); break;
+    case Existing::Folder: fs::create_directories(temp / "out/f7.txt/inside"); break;
   }
 
   const ChildRun run = RunConvert(args);
@@ -83,14 +77,13 @@ TEST_P(ExistingResults, AreReplacedWholeOrKept) {
   EXPECT_EQ(std::distance(fs::directory_iterator(temp / "out"), fs::directory_iterator()), 40);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, ExistingResults,
-    ::testing::Values(ExistingCase{"File", Existing::File, true},
-                      ExistingCase{"ReadOnlyFile", Existing::ReadOnlyFile, true},
-                      ExistingCase{"HardLinkedFile", Existing::HardLinkedFile, true},
-                      ExistingCase{"LinkToAFile", Existing::LinkToAFile, true},
-                      ExistingCase{"Folder", Existing::Folder, false}),
-    [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Kinds, ExistingResults,
+                         ::testing::Values(ExistingCase{"File", Existing::File, true},
+                                           ExistingCase{"ReadOnlyFile", Existing::ReadOnlyFile, true},
+                                           ExistingCase{"HardLinkedFile", Existing::HardLinkedFile, true},
+                                           ExistingCase{"LinkToAFile", Existing::LinkToAFile, true},
+                                           ExistingCase{"Folder", Existing::Folder, false}),
+                         [](const auto& info) { return info.param.Name; });
 
 // The system call that gives a replaced result its name, as the build makes it: an
 // exchange of names, or a plain rename over the old result.

@@ -35,11 +35,10 @@ TEST_P(FailureLine, OneLinePerFailureAndTheRunGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, FailureLine,
-    ::testing::Values(
-        FailureCase{"Mismatched", "<r>\n  <a>x</b>\n</r>\n", "BAD:2:[0-9]+: [^\n]+\n"},
-        FailureCase{"Truncated", "<r>\n<a>x</a>\n", "BAD:[0-9]+:[0-9]+: [^\n]+\n"},
-        FailureCase{"NotXml", "plain text\n", "BAD:1:[0-9]+: [^\n]+\n"},
-        FailureCase{"Empty", "", "BAD:[0-9]+:[0-9]+: [^\n]+\n|BAD: [^\n]+\n"}),
+    ::testing::Values(FailureCase{"Mismatched", "<r>\n  <a>x</b>\n</r>\n", "BAD:2:[0-9]+: [^\n]+\n"},
+                      FailureCase{"Truncated", "<r>\n<a>x</a>\n", "BAD:[0-9]+:[0-9]+: [^\n]+\n"},
+                      FailureCase{"NotXml", "plain text\n", "BAD:1:[0-9]+: [^\n]+\n"},
+                      FailureCase{"Empty", "", "BAD:[0-9]+:[0-9]+: [^\n]+\n|BAD: [^\n]+\n"}),
     [](const auto& info) { return info.param.Name; });
 
 TEST(UnreadableFile, ReportedWithoutPosition) {
@@ -91,8 +90,7 @@ TEST(Progress, ErrorLinesStandAloneOnATerminal) {
   const ChildRun run = RunConvertOnTerminal({"a.xml"}, temp.Path());
   EXPECT_EQ(run.ExitCode, 1);
   // The terminal turns LF into CR LF; the error line starts at the left edge.
-  EXPECT_TRUE(std::regex_search(run.Err, std::regex("(^|\r\x1b\\[K)a\\.xml:1:[0-9]+: ")))
-      << run.Err;
+  EXPECT_TRUE(std::regex_search(run.Err, std::regex("(^|\r\x1b\\[K)a\\.xml:1:[0-9]+: "))) << run.Err;
 }
 
 TEST(Progress, NothingOnAPipe) {

@@ -32,9 +32,9 @@ struct ChildRun {
 };
 
 struct RunSettings {
-  std::string Input;               // written to standard input, which is then closed
-  fs::path InputFile;              // standard input is this file instead of a pipe
-  fs::path Folder;                 // working folder; empty: the test's own
+  std::string Input;                  // written to standard input, which is then closed
+  fs::path InputFile;                 // standard input is this file instead of a pipe
+  fs::path Folder;                    // working folder; empty: the test's own
   std::size_t KeepStdout = SIZE_MAX;  // close standard output after reading this much
 };
 
@@ -113,8 +113,7 @@ inline ChildRun RunConvert(const std::vector<std::string>& args, const RunSettin
     for (const pollfd& p : fds) {
       if (p.revents == 0) continue;
       if (p.fd == inFd) {
-        const ssize_t n = ::write(inFd, settings.Input.data() + written,
-                                  settings.Input.size() - written);
+        const ssize_t n = ::write(inFd, settings.Input.data() + written, settings.Input.size() - written);
         if (n > 0) written += static_cast<std::size_t>(n);
         if (n < 0 || written == settings.Input.size()) {
           ::close(inFd);
@@ -195,9 +194,7 @@ inline void WriteFile(const fs::path& path, const std::string& content) {
 }
 
 // A small document and the line it gives with both options and the comma.
-inline std::string Record(const std::string& value) {
-  return "<r>\n  <v>" + value + "</v>\n</r>\n";
-}
+inline std::string Record(const std::string& value) { return "<r>\n  <v>" + value + "</v>\n</r>\n"; }
 inline std::string RecordLine(const std::string& value) { return "r,v," + value + "\r\n"; }
 
 }  // namespace tessaline::testing

@@ -42,8 +42,8 @@ TEST(StdoutOrder, FailureIsReportedInPlaceAndTheRestFollows) {
   WriteFile(temp / "1.xml", Record("1"));
   WriteFile(temp / "2.xml", "<r>\n  <v>2</v>\n");
   WriteFile(temp / "3.xml", Record("3"));
-  const ChildRun run = RunConvert({"--stdout", "-j", "2", temp / "1.xml", temp / "2.xml",
-                              temp / "missing.xml", temp / "3.xml"});
+  const ChildRun run =
+      RunConvert({"--stdout", "-j", "2", temp / "1.xml", temp / "2.xml", temp / "missing.xml", temp / "3.xml"});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Out, RecordLine("1") + RecordLine("3"));
   const auto second = run.Err.find(temp / "2.xml" + ":");
@@ -59,8 +59,8 @@ TEST(StdoutOrder, LargeResultIsStreamedWhole) {
   const int count = 700000;  // about 9.8 MB of input
   WriteFile(temp / "big.xml", Records("big", count));
   WriteFile(temp / "small.xml", Record("small"));
-  const ChildRun run = RunConvert({"--stdout", "-j", "2", temp / "small.xml", temp / "big.xml",
-                              temp / "small.xml"});
+  const ChildRun run =
+      RunConvert({"--stdout", "-j", "2", temp / "small.xml", temp / "big.xml", temp / "small.xml"});
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_TRUE(run.Out == RecordLine("small") + RecordLines("big", count) + RecordLine("small"))
       << "size " << run.Out.size();
@@ -71,12 +71,12 @@ TEST(StdoutOrder, LargeResultIsStreamedWhole) {
 struct FileNameCase {
   std::string Name;
   std::vector<std::string> Options;
-  std::string File;      // made in the test folder
-  std::string Given;     // the PATH argument, relative to the test folder
+  std::string File;   // made in the test folder
+  std::string Given;  // the PATH argument, relative to the test folder
   std::string Document;
   std::string Expected;  // "{P}" stands for the path the line starts with
   int ExitCode = 0;
-  std::string Error{};   // part of standard error; empty: nothing there
+  std::string Error{};  // part of standard error; empty: nothing there
 };
 
 void PrintTo(const FileNameCase& c, std::ostream* os) { *os << c.Name; }
@@ -113,24 +113,58 @@ const std::string kSmall = "<r><v>1</v><w/></r>";
 INSTANTIATE_TEST_SUITE_P(
     WithFileName, FileNames,
     ::testing::Values(
-        FileNameCase{"AsGiven", {"--stdout", "-H"}, "in/a.xml", "in/a.xml", kSmall, "in/a.xml,r,v,1\r\nin/a.xml,r,w,\r\n"},
-        FileNameCase{"AsTheFolderScanGivesIt", {"--stdout", "--with-filename", "--no-tags"}, "in/sub/a.xml", "./in",
-                     kSmall, "./in/sub/a.xml,1\r\n./in/sub/a.xml,v,w,\r\n"},
-        FileNameCase{"SeparatorAfterIt", {"--stdout", "-H", "-s", "\\t", "--no-data"}, "a.xml", "a.xml",
-                     "<r><v>1</v></r>", "a.xml\tr\tv\r\n"},
-        FileNameCase{"CsvQuotesIt", {"--stdout", "-H", "--csv"}, "say \"a,b\".xml", "say \"a,b\".xml",
-                     "<r>x</r>", "\"say \"\"a,b\"\".xml\",r,x\r\n"},
-        FileNameCase{"CsvPlainWhenItNeedsNoQuotes", {"--stdout", "-H", "--csv", "-s", ";"}, "a,b.xml", "a,b.xml",
-                     "<r>x;y</r>", "a,b.xml;r;\"x;y\"\r\n"},
-        FileNameCase{"Utf8", {"--stdout", "-H", "-e", "utf-8"}, "\xCE\xA9.xml", "\xCE\xA9.xml", "<r>x</r>",
+        FileNameCase{
+            "AsGiven", {"--stdout", "-H"}, "in/a.xml", "in/a.xml", kSmall, "in/a.xml,r,v,1\r\nin/a.xml,r,w,\r\n"},
+        FileNameCase{"AsTheFolderScanGivesIt",
+                     {"--stdout", "--with-filename", "--no-tags"},
+                     "in/sub/a.xml",
+                     "./in",
+                     kSmall,
+                     "./in/sub/a.xml,1\r\n./in/sub/a.xml,v,w,\r\n"},
+        FileNameCase{"SeparatorAfterIt",
+                     {"--stdout", "-H", "-s", "\\t", "--no-data"},
+                     "a.xml",
+                     "a.xml",
+                     "<r><v>1</v></r>",
+                     "a.xml\tr\tv\r\n"},
+        FileNameCase{"CsvQuotesIt",
+                     {"--stdout", "-H", "--csv"},
+                     "say \"a,b\".xml",
+                     "say \"a,b\".xml",
+                     "<r>x</r>",
+                     "\"say \"\"a,b\"\".xml\",r,x\r\n"},
+        FileNameCase{"CsvPlainWhenItNeedsNoQuotes",
+                     {"--stdout", "-H", "--csv", "-s", ";"},
+                     "a,b.xml",
+                     "a,b.xml",
+                     "<r>x;y</r>",
+                     "a,b.xml;r;\"x;y\"\r\n"},
+        FileNameCase{"Utf8",
+                     {"--stdout", "-H", "-e", "utf-8"},
+                     "\xCE\xA9.xml",
+                     "\xCE\xA9.xml",
+                     "<r>x</r>",
                      "\xCE\xA9.xml,r,x\r\n"},
-        FileNameCase{"Windows1252", {"--stdout", "-H", "-e", "windows-1252"}, "\xC3\xA9.xml", "\xC3\xA9.xml",
-                     "<r>x</r>", "\xE9.xml,r,x\r\n"},
+        FileNameCase{"Windows1252",
+                     {"--stdout", "-H", "-e", "windows-1252"},
+                     "\xC3\xA9.xml",
+                     "\xC3\xA9.xml",
+                     "<r>x</r>",
+                     "\xE9.xml,r,x\r\n"},
         // A character the result's encoding lacks fails the file, as in the data.
-        FileNameCase{"NotInWindows1252", {"--stdout", "-H", "-e", "windows-1252"}, "\xCE\xA9.xml",
-                     "\xCE\xA9.xml", "<r>x</r>", "", 1, "line 1 of the result holds the character U+03A9"},
+        FileNameCase{"NotInWindows1252",
+                     {"--stdout", "-H", "-e", "windows-1252"},
+                     "\xCE\xA9.xml",
+                     "\xCE\xA9.xml",
+                     "<r>x</r>",
+                     "",
+                     1,
+                     "line 1 of the result holds the character U+03A9"},
         // A large input is converted into a temporary file first.
-        FileNameCase{"LargeInput", {"--stdout", "-H", "--no-tags"}, "big.xml", "big.xml",
+        FileNameCase{"LargeInput",
+                     {"--stdout", "-H", "--no-tags"},
+                     "big.xml",
+                     "big.xml",
                      "<r>" + Replaced(std::string(100000, '.'), ".", "<v>big</v>\n") + "</r>",
                      Replaced(std::string(100000, '.'), ".", "big.xml,big\r\n")}),
     [](const auto& info) { return info.param.Name; });
@@ -158,8 +192,7 @@ TEST_P(ClosedPipe, EndsQuietlyWithSuccess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reader, ClosedPipe,
-                         ::testing::Values(ClosedPipeCase{"AtOnce", 0},
-                                           ClosedPipeCase{"AfterOneLine", 1},
+                         ::testing::Values(ClosedPipeCase{"AtOnce", 0}, ClosedPipeCase{"AfterOneLine", 1},
                                            ClosedPipeCase{"MidRun", 3'000'000}),
                          [](const auto& info) { return info.param.Name; });
 

@@ -53,8 +53,7 @@ TEST_P(BlockQueueHandOver, EveryBlockArrivesOnceInOrder) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paces, BlockQueueHandOver,
-                         ::testing::Values(Pace{0, 0}, Pace{2000, 0}, Pace{0, 2000}));
+INSTANTIATE_TEST_SUITE_P(Paces, BlockQueueHandOver, ::testing::Values(Pace{0, 0}, Pace{2000, 0}, Pace{0, 2000}));
 
 TEST(BlockQueue, StopReleasesBothSides) {
   BlockQueue queue(2, 16);

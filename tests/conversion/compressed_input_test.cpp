@@ -21,7 +21,8 @@ const FlattenOptions kBoth{true, true, ","};
 
 std::string Document() {
   std::string xml = "<export>\n";
-  for (int i = 0; i < 300; ++i) xml += "  <row n=\"" + std::to_string(i) + "\"><v>value " + std::to_string(i) + "</v></row>\n";
+  for (int i = 0; i < 300; ++i)
+    xml += "  <row n=\"" + std::to_string(i) + "\"><v>value " + std::to_string(i) + "</v></row>\n";
   return xml + "</export>\n";
 }
 
@@ -48,13 +49,11 @@ std::string Fixture(const CompressedCase& c, const std::string& xml) {
   using testing::Compress;
   std::string data = Compress(c.Compression, xml);
   switch (c.Damage) {
-    case Damage::None:
-      break;
-    case Damage::Truncated:
-      data.resize(data.size() * 2 / 3);
-      break;
+    case Damage::None: break;
+    case Damage::Truncated: data.resize(data.size() * 2 / 3); break;
     case Damage::Corrupt:
-      for (std::size_t i = data.size() / 2; i < data.size() / 2 + 8; ++i) data[i] = static_cast<char>(data[i] ^ 0x55);
+      for (std::size_t i = data.size() / 2; i < data.size() / 2 + 8; ++i)
+        data[i] = static_cast<char>(data[i] ^ 0x55);
       break;
     case Damage::TwoMembers:
       data = Compress(c.Compression, xml.substr(0, 1000)) + Compress(c.Compression, xml.substr(1000));
@@ -150,8 +149,13 @@ TEST(DetectCompression, MagicBytes) {
   EXPECT_EQ(DetectCompression("BZh9"), Compression::Bzip2);
   EXPECT_EQ(DetectCompression("BZh"), Compression::None);
   EXPECT_EQ(DetectCompression("BZhx<a/>"), Compression::None);
-  EXPECT_EQ(DetectCompression(std::string_view("\xfd" "7zXZ\0", 6)), Compression::Xz);
-  EXPECT_EQ(DetectCompression("\xfd" "7zXZ"), Compression::None);
+  EXPECT_EQ(DetectCompression(std::string_view("\xfd"
+                                               "7zXZ\0",
+                                               6)),
+            Compression::Xz);
+  EXPECT_EQ(DetectCompression("\xfd"
+                              "7zXZ"),
+            Compression::None);
   EXPECT_EQ(DetectCompression("\x28\xb5\x2f\xfd"), Compression::Zstd);
   EXPECT_EQ(DetectCompression("<?xml"), Compression::None);
   EXPECT_EQ(DetectCompression("\xef\xbb\xbf<a/>"), Compression::None);

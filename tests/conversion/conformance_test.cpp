@@ -27,8 +27,8 @@ TEST(ConformanceSuite, WellFormedDocumentsConvertAndOthersAreRefused) {
   std::size_t refused = 0;
   for (const testing::ConformanceCase& c : cases) {
     std::filesystem::remove(output);
-    const ConvertResult result =
-        ConvertFile({.InputPath = c.Path, .OutputPath = output, .Flatten = options, .Encoding = OutputEncoding::Utf8});
+    const ConvertResult result = ConvertFile(
+        {.InputPath = c.Path, .OutputPath = output, .Flatten = options, .Encoding = OutputEncoding::Utf8});
     const bool mustAccept = c.WellFormed || !c.Exception.empty();
     if (result.Ok()) {
       ++accepted;
@@ -52,8 +52,8 @@ TEST(ConformanceSuite, BothWalkPathsGiveTheSameText) {
   for (const testing::ConformanceCase& c : testing::ConformanceCases()) {
     std::string onThisThread;
     std::string onSecondThread;
-    const ConvertResult whole =
-        ConvertFileToText({.InputPath = c.Path, .Flatten = options, .Encoding = OutputEncoding::Utf8}, onThisThread);
+    const ConvertResult whole = ConvertFileToText(
+        {.InputPath = c.Path, .Flatten = options, .Encoding = OutputEncoding::Utf8}, onThisThread);
     const ConvertResult pieces = ConvertFileToText(
         {.InputPath = c.Path, .Flatten = options, .Encoding = OutputEncoding::Utf8, .PieceSize = kSmallPiece},
         onSecondThread);

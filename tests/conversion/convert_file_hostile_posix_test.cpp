@@ -54,8 +54,8 @@ ConvertResult Decode(const std::string& text) {
 ChildOutcome ConvertInChild(const std::string& input, const std::string& output, const ChildLimits& limits = {},
                             const std::function<void(pid_t)>& whileRunning = {}) {
   return testing::RunInChild(
-      [&] { return Encode(ConvertFile({.InputPath = input, .OutputPath = output, .Flatten = kBoth})); }, kDeadline,
-      limits, whileRunning);
+      [&] { return Encode(ConvertFile({.InputPath = input, .OutputPath = output, .Flatten = kBoth})); },
+      kDeadline, limits, whileRunning);
 }
 
 void ExpectFinished(const ChildOutcome& outcome) {
@@ -128,13 +128,14 @@ TEST_P(FuzzFindings, FailCleanlyInAnyPieces) {
   TempTree tree;
   const std::string input = tree.File("finding.xml", document);
   const std::string output = tree.File("finding.txt", "old");
-  const ConvertResult fromFile =
-      ConvertFile({.InputPath = input, .OutputPath = output, .Flatten = options, .Encoding = OutputEncoding::Utf8});
+  const ConvertResult fromFile = ConvertFile(
+      {.InputPath = input, .OutputPath = output, .Flatten = options, .Encoding = OutputEncoding::Utf8});
   const std::string written = ReadFile(output);
   if (!fromFile.Ok()) {
     EXPECT_EQ(written, "old");
   }
-  for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{64}, document.size()}) {
+  for (const std::size_t piece :
+       {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{64}, document.size()}) {
     std::string text;
     const ConvertResult result = ConvertBuffer(document, options, text, piece);
     if (!result.Ok()) {
@@ -151,40 +152,38 @@ TEST_P(FuzzFindings, FailCleanlyInAnyPieces) {
   EXPECT_EQ(testing::FolderNames(tree.Path()), (std::vector<std::string>{"finding.txt", "finding.xml"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fuzzer, FuzzFindings,
-    ::testing::Values(FuzzFinding{"end_position_by_piece_size.bin", true},
-                      FuzzFinding{"broken_declaration_by_piece_size.bin", true},
-                      // Encodings that libxml2 hands to ICU behave by where pieces end:
-                      // an undefined byte ("windows1253") is refused or skipped.
-                      FuzzFinding{"undefined_bytes_in_icu_encoding.bin", false},
-                      // Through ICU ("windows1252") a whole document can lose its end.
-                      FuzzFinding{"icu_encoding_end_lost_when_whole.bin", false}),
-    [](const ::testing::TestParamInfo<FuzzFinding>& info) {
-      std::string name = info.param.File;
-      name = name.substr(0, name.find('.'));
-      std::string camel;
-      bool upper = true;
-      for (const char c : name) {
-        if (c == '_') {
-          upper = true;
-          continue;
-        }
-        camel += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-        upper = false;
-      }
-      return camel;
-    });
+INSTANTIATE_TEST_SUITE_P(Fuzzer, FuzzFindings,
+                         ::testing::Values(FuzzFinding{"end_position_by_piece_size.bin", true},
+                                           FuzzFinding{"broken_declaration_by_piece_size.bin", true},
+                                           // Encodings that libxml2 hands to ICU behave by where pieces end:
+                                           // an undefined byte ("windows1253") is refused or skipped.
+                                           FuzzFinding{"undefined_bytes_in_icu_encoding.bin", false},
+                                           // Through ICU ("windows1252") a whole document can lose its end.
+                                           FuzzFinding{"icu_encoding_end_lost_when_whole.bin", false}),
+                         [](const ::testing::TestParamInfo<FuzzFinding>& info) {
+                           std::string name = info.param.File;
+                           name = name.substr(0, name.find('.'));
+                           std::string camel;
+                           bool upper = true;
+                           for (const char c : name) {
+                             if (c == '_') {
+                               upper = true;
+                               continue;
+                             }
+                             camel += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+                             upper = false;
+                           }
+                           return camel;
+                         });
 
 // The result side failing: the folder, the name or the disk.
 class FailingOutput : public ::testing::Test {
  protected:
-  FailingOutput() : folder_(tree_) {
-    input_ = tree_.File("in/data.xml", Document());
-  }
+  FailingOutput() : folder_(tree_) { input_ = tree_.File("in/data.xml", Document()); }
   static std::string Document() {
     std::string xml = "<r>\n";
-    for (int i = 0; i < 20000; ++i) xml += "  <row n=\"" + std::to_string(i) + "\">value " + std::to_string(i) + "</row>\n";
+    for (int i = 0; i < 20000; ++i)
+      xml += "  <row n=\"" + std::to_string(i) + "\">value " + std::to_string(i) + "</row>\n";
     return xml + "</r>\n";
   }
 
@@ -195,7 +194,8 @@ class FailingOutput : public ::testing::Test {
 
 TEST_F(FailingOutput, ResultFolderThatIsAFile) {
   const std::string plain = tree_.File("plain", "not a folder");
-  const ConvertResult result = ConvertFile({.InputPath = input_, .OutputPath = plain + "/data.txt", .Flatten = kBoth});
+  const ConvertResult result =
+      ConvertFile({.InputPath = input_, .OutputPath = plain + "/data.txt", .Flatten = kBoth});
   EXPECT_EQ(result.Status, ConvertStatus::WriteFailed);
   EXPECT_EQ(result.Reason, "Not a directory");
   EXPECT_EQ(ReadFile(plain), "not a folder");
@@ -225,7 +225,8 @@ TEST_F(FailingOutput, ReadOnlyResultFolder) {
   const std::string out = folder_.Out();
   std::ofstream(out + "/data.txt", std::ios::binary) << "old";
   ::chmod(out.c_str(), 0555);
-  const ConvertResult result = ConvertFile({.InputPath = input_, .OutputPath = out + "/data.txt", .Flatten = kBoth});
+  const ConvertResult result =
+      ConvertFile({.InputPath = input_, .OutputPath = out + "/data.txt", .Flatten = kBoth});
   ::chmod(out.c_str(), 0755);
   EXPECT_EQ(result.Status, ConvertStatus::WriteFailed);
   EXPECT_EQ(result.Reason, "Permission denied");

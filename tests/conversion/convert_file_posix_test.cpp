@@ -31,23 +31,26 @@ class ConvertFileTest : public testing::FolderTest {};
 
 TEST_F(ConvertFileTest, WritesTheResultInWindows1252) {
   const fs::path input = folder_ / "data.xml";
-  WriteFile(input, "<library>\n  <book id=\"7\">\n    <title>Caf\xC3\xA9 \xE2\x82\xAC</title>\n    <note/>\n"
-                   "  </book>\n  <!--end-->\n</library>\n");
+  WriteFile(input,
+            "<library>\n  <book id=\"7\">\n    <title>Caf\xC3\xA9 \xE2\x82\xAC</title>\n    <note/>\n"
+            "  </book>\n  <!--end-->\n</library>\n");
   const std::string output = ResultPath(input.string(), SaveMode::SaveBesideSource, "");
   const ConvertResult result = ConvertFile({.InputPath = input.string(), .OutputPath = output, .Flatten = kBoth});
   ASSERT_TRUE(result.Ok()) << result.Reason;
   EXPECT_EQ(output, (folder_ / "data.txt").string());
-  EXPECT_EQ(ReadFile(output), "library,book,title,Caf\xE9 \x80\r\nlibrary,book,note,\r\nlibrary,#comment,end\r\n");
+  EXPECT_EQ(ReadFile(output),
+            "library,book,title,Caf\xE9 \x80\r\nlibrary,book,note,\r\nlibrary,#comment,end\r\n");
   std::string text;
-  ASSERT_TRUE(
-      ConvertFileToText({.InputPath = input.string(), .Flatten = kBoth, .Encoding = OutputEncoding::Windows1252}, text)
-          .Ok());
+  ASSERT_TRUE(ConvertFileToText(
+                  {.InputPath = input.string(), .Flatten = kBoth, .Encoding = OutputEncoding::Windows1252}, text)
+                  .Ok());
   EXPECT_EQ(text, ReadFile(output));
   ASSERT_TRUE(
       ConvertFile(
           {.InputPath = input.string(), .OutputPath = output, .Flatten = kBoth, .Encoding = OutputEncoding::Utf8})
           .Ok());
-  EXPECT_EQ(ReadFile(output), "library,book,title,Caf\xC3\xA9 \xE2\x82\xAC\r\nlibrary,book,note,\r\nlibrary,#comment,end\r\n");
+  EXPECT_EQ(ReadFile(output),
+            "library,book,title,Caf\xC3\xA9 \xE2\x82\xAC\r\nlibrary,book,note,\r\nlibrary,#comment,end\r\n");
   EXPECT_EQ(Names(), (std::vector<std::string>{"data.txt", "data.xml"}));
 }
 
@@ -87,19 +90,18 @@ TEST_P(BadFile, NoResultAndTheOldOneKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadFile,
-    ::testing::Values(
-        BadFileCase{"MismatchedTags", "<r>\n<a></b>\n</r>", ConvertStatus::ParseFailed,
-                    "", 2, 8},
-        BadFileCase{"UndefinedEntity", "<r>&nope;</r>", ConvertStatus::ParseFailed, "", 1, 10},
-        BadFileCase{"InvalidUtf8Text", "<r>\n<a>x\xFF</a></r>", ConvertStatus::ParseFailed,
-                    "Input is not proper UTF-8", 2, 5},
-        BadFileCase{"Truncated", "<r>\n  <a>text</a>\n  <b>", ConvertStatus::ParseFailed,
-                    "Premature end of data: element 'b' is not closed", 3, 6},
-        BadFileCase{"TwoRoots", "<a/>\n<b/>", ConvertStatus::ParseFailed, "", 2, 1},
-        BadFileCase{"TextAfterRoot", "<a/>\nx", ConvertStatus::ParseFailed, "", 2, 1},
-        BadFileCase{"UndeclaredPrefix", "<r><p:a/></r>", ConvertStatus::ParseFailed, "", 1, 8},
-        BadFileCase{"Unencodable", "<r>\n<a>x</a>\n<b>\xE4\xB8\xAD</b>\n</r>", ConvertStatus::WriteFailed,
-                    "line 2 of the result holds the character U+4E2D", 0, 0}),
+    ::testing::Values(BadFileCase{"MismatchedTags", "<r>\n<a></b>\n</r>", ConvertStatus::ParseFailed, "", 2, 8},
+                      BadFileCase{"UndefinedEntity", "<r>&nope;</r>", ConvertStatus::ParseFailed, "", 1, 10},
+                      BadFileCase{"InvalidUtf8Text", "<r>\n<a>x\xFF</a></r>", ConvertStatus::ParseFailed,
+                                  "Input is not proper UTF-8", 2, 5},
+                      BadFileCase{"Truncated", "<r>\n  <a>text</a>\n  <b>", ConvertStatus::ParseFailed,
+                                  "Premature end of data: element 'b' is not closed", 3, 6},
+                      BadFileCase{"TwoRoots", "<a/>\n<b/>", ConvertStatus::ParseFailed, "", 2, 1},
+                      BadFileCase{"TextAfterRoot", "<a/>\nx", ConvertStatus::ParseFailed, "", 2, 1},
+                      BadFileCase{"UndeclaredPrefix", "<r><p:a/></r>", ConvertStatus::ParseFailed, "", 1, 8},
+                      BadFileCase{"Unencodable", "<r>\n<a>x</a>\n<b>\xE4\xB8\xAD</b>\n</r>",
+                                  ConvertStatus::WriteFailed, "line 2 of the result holds the character U+4E2D",
+                                  0, 0}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return info.param.Label; });
 
 // Files of more than one piece are walked and written on a second thread; a failure
@@ -114,14 +116,14 @@ std::string Padded(std::string_view tail) {
 
 INSTANTIATE_TEST_SUITE_P(
     BigFiles, BadFile,
-    ::testing::Values(
-        BadFileCase{"MismatchedTags", Padded("<a></b>\n</r>"), ConvertStatus::ParseFailed,
-                    "", kPaddingLines + 2, 8},
-        BadFileCase{"Truncated", Padded("<b>text"), ConvertStatus::ParseFailed,
-                    "Premature end of data: element 'b' is not closed", kPaddingLines + 2, 8},
-        BadFileCase{"Unencodable", Padded("<b>\xE4\xB8\xAD</b>\n</r>"), ConvertStatus::WriteFailed,
-                    "line " + std::to_string(kPaddingLines + 1) + " of the result holds the character U+4E2D",
-                    0, 0}),
+    ::testing::Values(BadFileCase{"MismatchedTags", Padded("<a></b>\n</r>"), ConvertStatus::ParseFailed, "",
+                                  kPaddingLines + 2, 8},
+                      BadFileCase{"Truncated", Padded("<b>text"), ConvertStatus::ParseFailed,
+                                  "Premature end of data: element 'b' is not closed", kPaddingLines + 2, 8},
+                      BadFileCase{"Unencodable", Padded("<b>\xE4\xB8\xAD</b>\n</r>"), ConvertStatus::WriteFailed,
+                                  "line " + std::to_string(kPaddingLines + 1) +
+                                      " of the result holds the character U+4E2D",
+                                  0, 0}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return info.param.Label; });
 
 // A result that outgrows the file size limit: the write fails on the walk's thread.
@@ -213,10 +215,10 @@ TEST_F(ConvertFileTest, UnreadableInputsFailWithTheReason) {
     EXPECT_EQ(result.Line, 0);
     EXPECT_EQ(result.Column, 0);
     std::string text;
-    EXPECT_EQ(
-        ConvertFileToText({.InputPath = c.Input.string(), .Flatten = kBoth, .Encoding = OutputEncoding::Utf8}, text)
-            .Reason,
-        c.Reason);
+    EXPECT_EQ(ConvertFileToText(
+                  {.InputPath = c.Input.string(), .Flatten = kBoth, .Encoding = OutputEncoding::Utf8}, text)
+                  .Reason,
+              c.Reason);
   }
   EXPECT_FALSE(fs::exists(output));
 }
@@ -245,7 +247,8 @@ TEST_F(ConvertFileTest, ResultReplacingItsOwnInput) {
     std::string xml = "<r>";
     for (int i = 0; i < rows; ++i) xml += "<a>1</a>";
     WriteFile(input, xml + "</r>");
-    const ConvertResult result = ConvertFile({.InputPath = input.string(), .OutputPath = output, .Flatten = kBoth});
+    const ConvertResult result =
+        ConvertFile({.InputPath = input.string(), .OutputPath = output, .Flatten = kBoth});
     ASSERT_TRUE(result.Ok()) << result.Reason;
     std::string expected;
     for (int i = 0; i < rows; ++i) expected += "r,a,1\r\n";

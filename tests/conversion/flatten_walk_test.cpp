@@ -101,12 +101,12 @@ const WalkCase kWalkCases[] = {
     {"LiteralCrKeptInLeafValues", "<r><!--x&#13;y--><![CDATA[&#13;]]></r>", Options(true, true),
      "r,#comment,x&#13;y\r\nr,#cdata-section,&#13;\r\n"},
     {"LineBreakInsideText", "<r>one\ntwo</r>", Options(true, true), "r,one\ntwo\r\n"},
-    {"TenDeep", "<a1><a2><a3><a4><a5><a6><a7><a8><a9><a10>deep</a10></a9></a8></a7></a6></a5></a4></a3></a2></a1>",
+    {"TenDeep",
+     "<a1><a2><a3><a4><a5><a6><a7><a8><a9><a10>deep</a10></a9></a8></a7></a6></a5></a4></a3></a2></a1>",
      Options(true, false), "a1,a2,a3,a4,a5,a6,a7,a8,a9,a10\r\n"},
     // With tags off a leaf carries the element with children entered last, here the
     // previous sibling's child.
-    {"LeafAfterSiblingWithChildren", "<r><s><t>x</t></s><leaf/></r>", Options(false, true),
-     "x\r\nt,leaf,\r\n"},
+    {"LeafAfterSiblingWithChildren", "<r><s><t>x</t></s><leaf/></r>", Options(false, true), "x\r\nt,leaf,\r\n"},
     {"ProcessingInstructionAndCdata", "<r><?go fast now?><![CDATA[<raw>]]></r>", Options(true, true),
      "r,go,fast now\r\nr,#cdata-section,<raw>\r\n"},
     {"PrefixedNames", "<n:r xmlns:n=\"urn:x\"><n:a>1</n:a></n:r>", Options(true, true), "n:r,n:a,1\r\n"},
@@ -157,7 +157,8 @@ const WalkCase kWalkCases[] = {
 
     // RFC 4180 fields.
     {"CsvQuotesDataThatNeedsIt", "<r><a>x,y</a><b>say \"hi\"</b><c>one\ntwo</c><d>cr&#13;</d><e>plain</e></r>",
-     AsCsv(true, true), "r,a,\"x,y\"\r\nr,b,\"say \"\"hi\"\"\"\r\nr,c,\"one\ntwo\"\r\nr,d,\"cr\r\"\r\nr,e,plain\r\n"},
+     AsCsv(true, true),
+     "r,a,\"x,y\"\r\nr,b,\"say \"\"hi\"\"\"\r\nr,c,\"one\ntwo\"\r\nr,d,\"cr\r\"\r\nr,e,plain\r\n"},
     {"CsvQuotesLeafValues", "<r><!--a;b--><![CDATA[\"]]><?pi x?></r>", AsCsv(true, true, ";"),
      "r;#comment;\"a;b\"\r\nr;#cdata-section;\"\"\"\"\r\nr;pi;x\r\n"},
     // A name that holds the separator is one quoted field, and the exit trim takes it
@@ -173,8 +174,11 @@ const WalkCase kWalkCases[] = {
      "r:\"@p:k\":\"a:b\"\r\nr:@q:\"\"\"\"\r\n"},
     {"CsvTabSeparator", "<r><a>x\ty</a><b>x,y</b></r>", AsCsv(true, true, "\t"),
      "r\ta\t\"x\ty\"\r\nr\tb\tx,y\r\n"},
-    {"CsvSeparatorOfSeveralBytes", "<r><a>5\xE2\x82\xAC</a><b>\xE2\x82\xAB</b></r>", AsCsv(true, true, "\xE2\x82\xAC"),
-     "r\xE2\x82\xAC" "a\xE2\x82\xAC\"5\xE2\x82\xAC\"\r\nr\xE2\x82\xAC" "b\xE2\x82\xAC\xE2\x82\xAB\r\n"},
+    {"CsvSeparatorOfSeveralBytes", "<r><a>5\xE2\x82\xAC</a><b>\xE2\x82\xAB</b></r>",
+     AsCsv(true, true, "\xE2\x82\xAC"),
+     "r\xE2\x82\xAC"
+     "a\xE2\x82\xAC\"5\xE2\x82\xAC\"\r\nr\xE2\x82\xAC"
+     "b\xE2\x82\xAC\xE2\x82\xAB\r\n"},
     // --positions: every element step, leaves included, counted among its same-named
     // siblings; comments, CDATA sections, instructions and attributes are neither.
     {"PositionsLibrary", std::string(kLibrary), Positioned(Options(true, true)),
@@ -193,11 +197,11 @@ const WalkCase kWalkCases[] = {
      "r[1],a[4],x[1],1\r\nr[1],a[4],z[1],2\r\nr[1],a[4],y[1],3\r\n"},
     {"PositionsCountQualifiedNames", "<r xmlns:p=\"u\" xmlns:q=\"u\"><p:a/><q:a/><p:a/><a/></r>",
      Positioned(Options(true, true)), "r[1],p:a[1],\r\nr[1],q:a[1],\r\nr[1],p:a[2],\r\nr[1],a[1],\r\n"},
-    {"PositionsAttributesUnindexed", "<r><e id=\"1\"/><e id=\"2\">x</e></r>", Positioned(WithAttributes(true, true)),
-     "r[1],e[1],@id,1\r\nr[1],e[2],@id,2\r\nr[1],e[2],x\r\n"},
+    {"PositionsAttributesUnindexed", "<r><e id=\"1\"/><e id=\"2\">x</e></r>",
+     Positioned(WithAttributes(true, true)), "r[1],e[1],@id,1\r\nr[1],e[2],@id,2\r\nr[1],e[2],x\r\n"},
     // Leaving takes off the step whole, also where the separator occurs in the index.
-    {"PositionsSeparatorInTheIndex", "<r><a><b>1</b></a><a><b>2</b></a></r>", Positioned(Options(true, true, "1")),
-     "r[1]1a[1]1b[1]11\r\nr[1]1a[2]1b[1]12\r\n"},
+    {"PositionsSeparatorInTheIndex", "<r><a><b>1</b></a><a><b>2</b></a></r>",
+     Positioned(Options(true, true, "1")), "r[1]1a[1]1b[1]11\r\nr[1]1a[2]1b[1]12\r\n"},
     // Without tags the path is the step of the element entered last, as without positions.
     {"PositionsNoTags", "<r><a><b>1</b></a><a/></r>", Positioned(Options(false, true)), "1\r\nb[1],a[2],\r\n"},
     {"PositionsCsvIndexInTheField", "<r><a-b>1</a-b><a-b>2</a-b></r>", Positioned(AsCsv(true, true, "[")),
@@ -205,7 +209,8 @@ const WalkCase kWalkCases[] = {
     // -H: the name field first on every line there is; quoted under --csv as any field.
     {"FileNameLibrary", std::string(kLibrary), NamedLines(Options(true, true), "in/a.xml"),
      "in/a.xml,library,book,title,Dune\r\nin/a.xml,library,book,note,\r\nin/a.xml,library,#comment,end\r\n"},
-    {"FileNameTagsOnly", std::string(kLibrary), NamedLines(Options(true, false), "-"), "-,library,book,title\r\n"},
+    {"FileNameTagsOnly", std::string(kLibrary), NamedLines(Options(true, false), "-"),
+     "-,library,book,title\r\n"},
     {"FileNameDataOnly", "<r><a></a>x</r>", NamedLines(Options(false, true), "-"), "-,r,a,\r\n-,x\r\n"},
     {"FileNameNeither", std::string(kLibrary), NamedLines(Options(false, false), "a.xml"), ""},
     {"FileNameCsvQuoted", "<r>x</r>", NamedLines(AsCsv(true, true), "say \"a,b\".xml"),
@@ -335,9 +340,9 @@ std::string Step(const Node& parent, std::size_t index, const LineChoices& choic
   return name + "[" + std::to_string(position) + "]";
 }
 
-void ReferenceWalk(const Node* node, std::string& outText, const std::string& separator,
-                   std::string& tagPath, bool keepTags, bool keepData, const CsvFields& csv,
-                   const LineChoices& choices = {}, const std::string& ownStep = {}) {
+void ReferenceWalk(const Node* node, std::string& outText, const std::string& separator, std::string& tagPath,
+                   bool keepTags, bool keepData, const CsvFields& csv, const LineChoices& choices = {},
+                   const std::string& ownStep = {}) {
   if (node == nullptr) return;
   if (tagPath.empty()) tagPath = csv.Field(ownStep.empty() ? NameOf(*node) : ownStep);
   const std::string& prefix = choices.LinePrefix;
@@ -430,8 +435,8 @@ class DocumentGenerator {
   static constexpr std::string_view kDoctype =
       "<!DOCTYPE root [<!ENTITY ent \"expanded &amp; more\"><!ENTITY ws \"a&#9;b&#10;c &ent;\">"
       "<!ATTLIST item dflt CDATA 'from the DTD' xmlns:d CDATA 'urn:d'><!ATTLIST a-b id CDATA '0'>]>";
-  static inline const std::vector<std::string> kAttributeNames = {"id", "a-b", "x.y", "p:k", "q:k", "xml:lang",
-                                                                   "ab", "\xC3\xA9t\xC3\xA9", "a", "p:q.r"};
+  static inline const std::vector<std::string> kAttributeNames = {
+      "id", "a-b", "x.y", "p:k", "q:k", "xml:lang", "ab", "\xC3\xA9t\xC3\xA9", "a", "p:q.r"};
   // As written between double quotes, and the value the tree has.
   static inline const std::vector<Piece> kAttributeValues = {
       {"1", "1"},
@@ -452,8 +457,8 @@ class DocumentGenerator {
       {"ab", "ab"},
       {"a;b&#34;", "a;b\""},
   };
-  static inline const std::vector<std::string> kNames = {"a", "b", "a-b", "b-a", "x.y", "p:q", "q:a-b",
-                                                          "ab", "item", "c--d", "a_b", "\xC3\xA9t\xC3\xA9"};
+  static inline const std::vector<std::string> kNames = {
+      "a", "b", "a-b", "b-a", "x.y", "p:q", "q:a-b", "ab", "item", "c--d", "a_b", "\xC3\xA9t\xC3\xA9"};
   static inline const std::vector<Piece> kTexts = {
       {"Dune", "Dune"},
       {" lead and trail ", " lead and trail "},
@@ -575,8 +580,8 @@ class DocumentGenerator {
   int maxDepth_ = 6;
 };
 
-const std::vector<std::string> kSeparators = {",", ", ", "\t", "", "-", ".", "--", "a", ":", "p:", "ab",
-                                              "\xE2\x82\xAC", "\n", "b-a"};
+const std::vector<std::string> kSeparators = {",",  ", ", "\t",           "",   "-",  ".", "--", "a", ":",
+                                              "p:", "ab", "\xE2\x82\xAC", "\n", "b-a"};
 
 std::string Reference(const Node& root, const FlattenOptions& options) {
   std::string outText;
@@ -624,7 +629,8 @@ TEST(WalkDifferential, MatchesTheRecursiveWalkOnGeneratedDocuments) {
       ASSERT_EQ(actual, expected) << "seed " << seed << ", " << Describe(options) << "\n" << xml;
       if (seed % 10 == 0) {
         ConvertBuffer(xml, options, actual, 1 + seed % 7);
-        ASSERT_EQ(actual, expected) << "in small pieces, seed " << seed << ", " << Describe(options) << "\n" << xml;
+        ASSERT_EQ(actual, expected) << "in small pieces, seed " << seed << ", " << Describe(options) << "\n"
+                                    << xml;
       }
       // Walked on the second thread, as a big file is, for one combination a seed.
       if (static_cast<unsigned>(combination) == seed % 16) {
@@ -717,8 +723,8 @@ TEST(WalkDifferential, MatchesTheRecursiveWalkThroughTheBigFilePath) {
     // differently with and without tags, data and quoting.
     for (const int combination : {0, 3, 6, 7, 13, 15}) {
       const FlattenOptions options = Combination(combination, separator, separator);
-      const ConvertResult result =
-          ConvertFile({.InputPath = input, .OutputPath = output, .Flatten = options, .Encoding = OutputEncoding::Utf8});
+      const ConvertResult result = ConvertFile(
+          {.InputPath = input, .OutputPath = output, .Flatten = options, .Encoding = OutputEncoding::Utf8});
       ASSERT_TRUE(result.Ok()) << result.Reason << " " << result.Line << ":" << result.Column;
       ASSERT_TRUE(testing::ReadFile(output) == Reference(root, options)) << Describe(options);
     }

@@ -34,7 +34,8 @@ class ResultWriterTest : public testing::FolderTest {};
 
 TEST_F(ResultWriterTest, EncodesWindows1252WithoutAnythingAdded) {
   const fs::path path = folder_ / "r.txt";
-  const WriteResult result = WriteTextFile("a,b\r\nCaf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D\r\n", path.string());
+  const WriteResult result =
+      WriteTextFile("a,b\r\nCaf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D\r\n", path.string());
   ASSERT_TRUE(result.Ok) << result.Reason;
   EXPECT_EQ(ReadFile(path), "a,b\r\nCaf\xE9 \x80 \x93q\x94\r\n");
 }

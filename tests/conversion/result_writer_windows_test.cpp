@@ -83,25 +83,27 @@ TEST_P(WindowsFailingResult, LeavesTheOldResultAndNoTemporaryFile) {
   EXPECT_TRUE(testing::TemporaryFiles(folder).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WindowsFailingResult, ::testing::Values(
-    FailingCase{"ReadOnlyResult",
-                [](const TempTree& tree) {
-                  const std::string path = tree.File("out/r.txt", "old");
-                  ::SetFileAttributesW(Widen(path).c_str(), FILE_ATTRIBUTE_READONLY);
-                  return path;
-                },
-                "Permission denied"},
-    FailingCase{"MissingFolder", [](const TempTree& tree) { return tree.Path("nowhere/r.txt"); },
-                "No such file or directory"},
-    FailingCase{"ResultIsAFolder",
-                [](const TempTree& tree) {
-                  tree.File("out/r.txt/inside", "kept");
-                  return tree.Path("out/r.txt");
-                },
-                ""},
-    FailingCase{"CharacterOutsideTheCodePage",
-                [](const TempTree& tree) { return tree.File("out/r.txt", "old"); },
-                "line 2 of the result holds the character U+03A9", "a\r\n\xCE\xA9\r\n"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowsFailingResult,
+    ::testing::Values(FailingCase{"ReadOnlyResult",
+                                  [](const TempTree& tree) {
+                                    const std::string path = tree.File("out/r.txt", "old");
+                                    ::SetFileAttributesW(Widen(path).c_str(), FILE_ATTRIBUTE_READONLY);
+                                    return path;
+                                  },
+                                  "Permission denied"},
+                      FailingCase{"MissingFolder",
+                                  [](const TempTree& tree) { return tree.Path("nowhere/r.txt"); },
+                                  "No such file or directory"},
+                      FailingCase{"ResultIsAFolder",
+                                  [](const TempTree& tree) {
+                                    tree.File("out/r.txt/inside", "kept");
+                                    return tree.Path("out/r.txt");
+                                  },
+                                  ""},
+                      FailingCase{"CharacterOutsideTheCodePage",
+                                  [](const TempTree& tree) { return tree.File("out/r.txt", "old"); },
+                                  "line 2 of the result holds the character U+03A9", "a\r\n\xCE\xA9\r\n"}),
     [](const ::testing::TestParamInfo<FailingCase>& info) { return std::string(info.param.Name); });
 
 TEST(WindowsResultWriter, AResultOpenWithoutDeleteSharingIsLeftAsItIs) {
@@ -155,8 +157,8 @@ TEST(WindowsConvertFile, AnInputIsReadWhileAnotherProgramWritesAndDeletesIt) {
   const std::string input = tree.File("in.xml", "<r><v>1</v></r>");
   // Another program holding the input open for writing doesn't stop the read.
   const HANDLE writer = ::CreateFileW(Widen(input).c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   std::string text;
   const ConvertResult result =

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <libxml/xmlversion.h>
 
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -34,7 +33,8 @@ class EventLog final : public XmlEventHandler {
 
  private:
   static std::string Name(QualifiedName name) {
-    return name.Prefix.empty() ? std::string(name.Local) : std::string(name.Prefix) + ":" + std::string(name.Local);
+    return name.Prefix.empty() ? std::string(name.Local)
+                               : std::string(name.Prefix) + ":" + std::string(name.Local);
   }
 };
 
@@ -92,30 +92,30 @@ const ShapeCase kShapeCases[] = {
      "[r #cdata-section=" + std::string(700, 'x') + "; #cdata-section=" + std::string(301, 'y') + "; ] "},
     {"ProcessingInstructions", "<r><?t  data here?><?e?></r>", "[r t=data here; e=; ] "},
     {"NothingOutsideTheRoot",
-     "<?xml version='1.0'?>\n<!--before--><?p x?>\n<!DOCTYPE r>\n<r>x</r>\n<!--after--><?q y?>\n",
-     "[r \"x\" ] "},
+     "<?xml version='1.0'?>\n<!--before--><?p x?>\n<!DOCTYPE r>\n<r>x</r>\n<!--after--><?q y?>\n", "[r \"x\" ] "},
     {"PrefixedNames", "<a:r xmlns:a='urn:a' xmlns='urn:d'><a:b>1</a:b><c/></a:r>", "[a:r [a:b \"1\" ] c=; ] "},
     {"AttributesAreNoChildren", "<r k='v'><a k='v'/></r>", "[r a=; ] "},
     {"PreserveKeepsBlankText", "<r xml:space='preserve'> <a> </a></r>", "[r \" \" [a \" \" ] ] "},
     {"DefaultEndsPreserve", "<r xml:space='preserve'><a xml:space='default'> <b> </b></a> </r>",
      "[r [a b=; ] \" \" ] "},
-    {"PreserveFromTheDocumentType",
-     "<!DOCTYPE r [<!ATTLIST r xml:space (default|preserve) 'preserve'>]><r> </r>", "[r \" \" ] "},
-    {"InternalEntitiesExpand",
-     "<!DOCTYPE r [<!ENTITY e 'x<b>in</b>y'><!ENTITY s ' '>]><r>1&e;2<c>&s;</c></r>",
+    {"PreserveFromTheDocumentType", "<!DOCTYPE r [<!ATTLIST r xml:space (default|preserve) 'preserve'>]><r> </r>",
+     "[r \" \" ] "},
+    {"InternalEntitiesExpand", "<!DOCTYPE r [<!ENTITY e 'x<b>in</b>y'><!ENTITY s ' '>]><r>1&e;2<c>&s;</c></r>",
      "[r \"1x\" [b \"in\" ] \"y2\" c=; ] "},
     {"CdataInsideAnEntity", "<!DOCTYPE r [<!ENTITY e '<![CDATA[a]]><![CDATA[b]]>'>]><r>&e;&e;</r>",
      "[r #cdata-section=a; #cdata-section=b; #cdata-section=a; #cdata-section=b; ] "},
     {"ExternalDtdNotNeeded", "<!DOCTYPE r SYSTEM 'does-not-exist.dtd'><r>x</r>", "[r \"x\" ] "},
-    {"CdataLineEndsBecomeLf", "<r><![CDATA[a\r\nb\rc\r\n\r\r\n]]>\r\n</r>", "[r #cdata-section=a\nb\nc\n\n\n; ] "},
+    {"CdataLineEndsBecomeLf", "<r><![CDATA[a\r\nb\rc\r\n\r\r\n]]>\r\n</r>",
+     "[r #cdata-section=a\nb\nc\n\n\n; ] "},
     // Well-formed documents that break only validity constraints, which a
     // non-validating reader doesn't check.
     {"RedeclaredElementAndIdDefault",
-     "<!DOCTYPE r [<!ELEMENT r ANY><!ELEMENT r ANY><!ATTLIST r id ID 'x' id2 ID #IMPLIED>]><r>t</r>", "[r \"t\" ] "},
+     "<!DOCTYPE r [<!ELEMENT r ANY><!ELEMENT r ANY><!ATTLIST r id ID 'x' id2 ID #IMPLIED>]><r>t</r>",
+     "[r \"t\" ] "},
     {"SystemIdThatIsNoUri",
      "<!DOCTYPE r [<!NOTATION gif SYSTEM 'g'><!ENTITY e SYSTEM 'd:\\pics\\a.gif' NDATA gif>]><r a='e'/>", "r=; "},
-    {"RepeatedEnumerationToken", "<?xml version='1.0' standalone='yes'?><!DOCTYPE r [<!ATTLIST r a (one|one) 'one'>]><r/>",
-     "r=; "},
+    {"RepeatedEnumerationToken",
+     "<?xml version='1.0' standalone='yes'?><!DOCTYPE r [<!ATTLIST r a (one|one) 'one'>]><r/>", "r=; "},
     // After a parameter entity reference an undeclared entity breaks only validity.
     // Every declaration was read, so it is declared nowhere: it stands for nothing.
     {"UndeclaredEntityAfterInternalParameterEntity",
@@ -218,20 +218,22 @@ TEST_P(Malformed, ReasonLineAndColumn) {
 const MalformedCase kMalformedCases[] = {
     {"MismatchedTags", "<r>\n<a></b>\n</r>", "", 2, 8},
     {"UndefinedEntity", "<r>\n  &nope;</r>", "", 2, 9},
-    {"InvalidUtf8", "<r>\n<a>\xC3\x28</a></r>", "Input is not proper UTF-8 and declares no other encoding (bytes 0xC3 0x28",
-     2, 4},
+    {"InvalidUtf8", "<r>\n<a>\xC3\x28</a></r>",
+     "Input is not proper UTF-8 and declares no other encoding (bytes 0xC3 0x28", 2, 4},
     {"Truncated", "<r>\n  <a>text</a>\n  <b>", "Premature end of data: element 'b' is not closed", 3, 6},
     {"TruncatedInAttribute", "<r><a href='x", "", 1, 14},
     // The parser leaves a single last byte after markup unread, but reads two.
     // Placed after the last markup before the bytes.
-    {"UndecodableInDeclaredEncoding", "<?xml version='1.0' encoding='EUC-JP'?>\n<r>\n<a>before</a>\n\x8e\xff\n<b/></r>",
+    {"UndecodableInDeclaredEncoding",
+     "<?xml version='1.0' encoding='EUC-JP'?>\n<r>\n<a>before</a>\n\x8e\xff\n<b/></r>",
      "Input is not proper EUC-JP: bytes that encoding can't decode", 3, 14},
     {"EndsInsideCdata", "<r>\n<a><![CDATA[x", "Premature end of data: element 'a' is not closed", 2, 13},
     {"OpenBeforeOneLastByte", "<r>\n<a>x</a>\n", "Premature end of data: element 'r' is not closed", 2, 9},
     {"OpenBeforeTwoLastBytes", "<r>\n<a>x</a>\n\n", "Premature end of data: element 'r' is not closed", 4, 1},
     {"Empty", "", "Document is empty", 1, 1},
     {"OnlyBlanks", " \n ", "Document is empty", 2, 2},
-    {"OnlyProlog", "<?xml version='1.0'?>\n<!-- x -->", "Premature end of data: the root element is missing", 2, 11},
+    {"OnlyProlog", "<?xml version='1.0'?>\n<!-- x -->", "Premature end of data: the root element is missing", 2,
+     11},
     {"TwoRoots", "<a/>\n<b/>", "", 2, 1},
     {"TextAfterRoot", "<a/>\ntext", "", 2, 1},
     {"UndeclaredPrefix", "<r>\n <p:a/></r>", "", 2, 6},
@@ -241,8 +243,8 @@ const MalformedCase kMalformedCases[] = {
     // unread: it may be declared there, and leaving it out would lose its text.
     {"UndefinedEntityBesideExternalSubset", "<!DOCTYPE r SYSTEM 'x.dtd'>\n<r>&m;</r>",
      "Entity 'm' not defined in the document; its external declarations are not loaded", 2, 7},
-    {"UndefinedEntityAfterExternalParameterEntity",
-     "<!DOCTYPE r [<!ENTITY % p SYSTEM 'x.dtd'> %p;]>\n<r>&m;</r>", "", 2, 7},
+    {"UndefinedEntityAfterExternalParameterEntity", "<!DOCTYPE r [<!ENTITY % p SYSTEM 'x.dtd'> %p;]>\n<r>&m;</r>",
+     "", 2, 7},
     // standalone='yes' makes an undeclared entity a well-formedness error again.
     {"UndefinedEntityInStandaloneDocument",
      "<?xml version='1.0' standalone='yes'?><!DOCTYPE r [<!ENTITY % p ''>%p;]>\n<r>&m;</r>", "", 2, 7},
@@ -284,10 +286,11 @@ const MalformedCase kSeriesCases[] = {
     // An internal subset whose end the parser never finds (a quote left open, no "]>"):
     // 2.9 waits for it to the end, later series read it then and find a fault inside.
     // Told at its "[".
-    {"SubsetWithOpenQuote", "<?xml version='1.0'?>\n<!DOCTYPE r [\n<!ENTITY e \"a'>\n]>\n<r/>", kSubsetNotClosed, 2, 13},
+    {"SubsetWithOpenQuote", "<?xml version='1.0'?>\n<!DOCTYPE r [\n<!ENTITY e \"a'>\n]>\n<r/>", kSubsetNotClosed,
+     2, 13},
     {"SubsetNeverEnds", "<!DOCTYPE doc [\n<doc></doc>\n", kSubsetNotClosed, 1, 15},
-    {"SubsetOnALineOfItsOwn", "<!DOCTYPE doc\n[\n<!ELEMENT doc EMPTY>\n<!ENTITY % e1 'a\">\n]>\n<doc/>", kSubsetNotClosed, 2,
-     1},
+    {"SubsetOnALineOfItsOwn", "<!DOCTYPE doc\n[\n<!ELEMENT doc EMPTY>\n<!ENTITY % e1 'a\">\n]>\n<doc/>",
+     kSubsetNotClosed, 2, 1},
     {"SubsetEndWithReference", "<!DOCTYPE doc [\n<!ELEMENT doc ANY>\n] %e; >\n<doc/>", kSubsetNotClosed, 1, 15},
     // Markup in content that is no element: 2.9's "internal error" at its "<"; later
     // series take it for a start tag and stand after the "<".
@@ -296,7 +299,8 @@ const MalformedCase kSeriesCases[] = {
     // Outside the root element it is a start tag on every series, placed after the "<".
     {"DeclarationAsDocument", "<!ELEMENT r ANY>\n", "StartTag: invalid element name", 1, 2},
     // A declaration that is none: 2.9's "internal error"; later series two on.
-    {"DeclarationInWrongCase", "<!DOCTYPE r [\n<!Element r ANY>\n]>\n<r/>", "Content error in the internal subset", 2, 1},
+    {"DeclarationInWrongCase", "<!DOCTYPE r [\n<!Element r ANY>\n]>\n<r/>",
+     "Content error in the internal subset", 2, 1},
     {"UnknownDeclaration", "<!DOCTYPE r [\n<!FOO r>\n]>\n<r/>", "Content error in the internal subset", 2, 1},
     // Characters XML never allows: U+FFFE and U+FFFF worded as 2.9's decoder words them
     // (later series word them by the markup around them, or not at all: "Unregistered
@@ -307,8 +311,8 @@ const MalformedCase kSeriesCases[] = {
     {"FfffFirstInCdata", "<r><![CDATA[\xEF\xBF\xBF]]></r>", "Char 0xFFFF out of allowed range", 1, 13},
     // Further into a section: placed where the section's text starts, as 2.9 does.
     {"FfffLaterInCdata", "<r><![CDATA[x\xEF\xBF\xBF]]></r>", "Char 0xFFFF out of allowed range", 1, 13},
-    {"NulOnTheCdatasSecondLine", std::string("<r><![CDATA[ab\r\ncd\0]]></r>", 26), "Char 0x0 out of allowed range", 1,
-     13},
+    {"NulOnTheCdatasSecondLine", std::string("<r><![CDATA[ab\r\ncd\0]]></r>", 26),
+     "Char 0x0 out of allowed range", 1, 13},
     {"NulOnALaterLineOfTheSection", std::string("<r>\n  <![CDATA[\nab\ncd\0]]></r>", 29),
      "Char 0x0 out of allowed range", 2, 12},
     {"FfffInDoctype", "<!DOCTYPE \xEF\xBF\xBF>\n<r/>", "Char 0xFFFF out of allowed range", 1, 11},
@@ -328,7 +332,8 @@ const MalformedCase kSeriesCases[] = {
     // goes on after it: 2.9 places them after the closing quote; from 2.13 the parser
     // stands at that quote and counts the literal's line one column short.
     {"AmpersandInEntityValue", "<!DOCTYPE doc [\n<!ENTITY % foo \"&\">\n]>\n<doc/>", "", 2, 19},
-    {"ReferenceInEntityValue", "<!DOCTYPE doc [\n<!ENTITY % e \"\">\n<!ENTITY foo \"%e;\">\n]>\n<doc/>", "", 3, 19},
+    {"ReferenceInEntityValue", "<!DOCTYPE doc [\n<!ENTITY % e \"\">\n<!ENTITY foo \"%e;\">\n]>\n<doc/>", "", 3,
+     19},
     {"BadCharacterInEntityValue", "<!DOCTYPE doc [\n<!ENTITY e \"a&#1;\">\n]>\n<doc/>", "", 2, 19},
     {"BadCharacterOnTheValuesSecondLine", "<!DOCTYPE doc [\n<!ENTITY e 'a\nb&#1;'>\n]>\n<doc/>", "", 3, 7},
     // A character an entity value may not hold, written as itself: 2.9 places it at the
@@ -336,7 +341,9 @@ const MalformedCase kSeriesCases[] = {
     // series stand at the closing quote.
     {"FfffInEntityValue", "<!DOCTYPE doc [\n<!ENTITY e \"ab\xEF\xBF\xBF\">\n]>\n<doc/>",
      "Char 0xFFFF out of allowed range", 2, 15},
-    {"ControlOnTheValuesSecondLine", "<!DOCTYPE doc [\n<!ENTITY e \"a\nb\x12" "c\">\n]>\n<doc/>",
+    {"ControlOnTheValuesSecondLine",
+     "<!DOCTYPE doc [\n<!ENTITY e \"a\nb\x12"
+     "c\">\n]>\n<doc/>",
      "EntityValue: \" or ' expected", 3, 2},
     {"EntityDeclarationGoesOn", "<!DOCTYPE doc [\n<!ENTITY e \"whatever\" -- c -->\n]>\n<doc/>", "", 2, 23},
     {"ExternalEntityDeclarationGoesOn", "<!DOCTYPE doc [<!ENTITY e SYSTEM \"x\" junk>]>\n<doc/>", "", 1, 38},
@@ -361,7 +368,9 @@ TEST(CdataLineEnds, EveryChunkingOnBothPaths) {
   for (int i = 0; section.size() < 2000; ++i) {
     const std::string unit = units[i % 4];
     section += std::string(static_cast<std::size_t>(i % 7), 'c') + unit;
-    expected += std::string(static_cast<std::size_t>(i % 7), 'c') + (unit == "x" ? "x" : unit == "\r\r\n" ? "\n\n" : "\n");
+    expected += std::string(static_cast<std::size_t>(i % 7), 'c') + (unit == "x"        ? "x"
+                                                                     : unit == "\r\r\n" ? "\n\n"
+                                                                                        : "\n");
   }
   section += "\r";
   expected += "\n";
@@ -374,7 +383,8 @@ TEST(CdataLineEnds, EveryChunkingOnBothPaths) {
       ASSERT_TRUE(converted.Ok()) << converted.Reason;
       ASSERT_TRUE(text == result) << "pieces of " << chunk << " bytes, second thread " << (walkThreadAbove == 0);
     }
-    for (const std::size_t chunk : {std::size_t{299}, std::size_t{300}, std::size_t{301}, std::size_t{302}, kPieceSize}) {
+    for (const std::size_t chunk :
+         {std::size_t{299}, std::size_t{300}, std::size_t{301}, std::size_t{302}, kPieceSize}) {
       std::string text;
       ASSERT_TRUE(ConvertBuffer(document, {true, true, ","}, text, chunk, walkThreadAbove).Ok());
       EXPECT_TRUE(text == result) << "pieces of " << chunk << " bytes";
@@ -388,11 +398,12 @@ TEST(CdataLineEnds, FromAFileInPieces) {
   const std::string path = tree.File("windows.xml", "<doc>\r\n<![CDATA[a\r\nb\r\n]]>x\r\ny\r\n</doc>\r\n");
   for (const std::size_t piece : {kPieceSize, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
     std::string text;
-    ASSERT_TRUE(
-        ConvertFileToText(
-            {.InputPath = path, .Flatten = {true, true, ","}, .Encoding = OutputEncoding::Utf8, .PieceSize = piece},
-            text)
-            .Ok());
+    ASSERT_TRUE(ConvertFileToText({.InputPath = path,
+                                   .Flatten = {true, true, ","},
+                                   .Encoding = OutputEncoding::Utf8,
+                                   .PieceSize = piece},
+                                  text)
+                    .Ok());
     EXPECT_EQ(text, "doc,#cdata-section,a\nb\n\r\ndoc,x\ny\n\r\n") << "pieces of " << piece << " bytes";
   }
 }
@@ -472,7 +483,6 @@ TEST(EntityExpansion, RecursiveEntityIsRefused) {
 // reaches the output or the message.
 class ExternalContent : public ::testing::Test {
  protected:
-
   void ExpectNoMarker(const std::string& document) {
     for (const bool keepTags : {true, false}) {
       std::string text;
@@ -491,7 +501,8 @@ class ExternalContent : public ::testing::Test {
 TEST_F(ExternalContent, GeneralEntityIsNeverRead) {
   ExpectNoMarker("<!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + secret_ + "\">]><r>&e;</r>");
   ExpectNoMarker("<!DOCTYPE r [<!ENTITY e SYSTEM \"" + secret_ + "\">]><r><a>&e;</a></r>");
-  const ReadOutcome outcome = Read("<!DOCTYPE r [<!ENTITY e SYSTEM \"" + testing::AsUriReference(secret_) + "\">]>\n<r>&e;</r>");
+  const ReadOutcome outcome =
+      Read("<!DOCTYPE r [<!ENTITY e SYSTEM \"" + testing::AsUriReference(secret_) + "\">]>\n<r>&e;</r>");
   EXPECT_EQ(outcome.Error.Reason, "Entity 'e' is external; external entities are not loaded");
   EXPECT_EQ(outcome.Error.Line, 2);
 }
@@ -530,15 +541,17 @@ TEST_P(DeclaredEncodings, DecodeToTheSameText) {
   ASSERT_TRUE(ConvertBuffer(document, {true, true, ","}, bytewise, 1).Ok());
   EXPECT_EQ(bytewise, whole);
   const std::string expected = std::string(GetParam().File).find("8859") != std::string::npos
-                                   ? "doc,t,Caf\xC3\xA9 \xC2\xA3" "5\r\n"
-                                   : "doc,t,Caf\xC3\xA9 \xE2\x82\xAC" "5 \xE2\x80\x9Cq\xE2\x80\x9D\r\n";
+                                   ? "doc,t,Caf\xC3\xA9 \xC2\xA3"
+                                     "5\r\n"
+                                   : "doc,t,Caf\xC3\xA9 \xE2\x82\xAC"
+                                     "5 \xE2\x80\x9Cq\xE2\x80\x9D\r\n";
   EXPECT_EQ(whole, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DeclaredEncodings,
                          ::testing::Values(EncodingCase{"windows-1252.xml"}, EncodingCase{"iso-8859-1.xml"},
-                                         EncodingCase{"utf-16le-bom.xml"}, EncodingCase{"utf-16be-bom.xml"},
-                                         EncodingCase{"utf-8-bom.xml"}),
+                                           EncodingCase{"utf-16le-bom.xml"}, EncodingCase{"utf-16be-bom.xml"},
+                                           EncodingCase{"utf-8-bom.xml"}),
                          [](const ::testing::TestParamInfo<EncodingCase>& info) {
                            std::string name = info.param.File;
                            name = name.substr(0, name.find('.'));

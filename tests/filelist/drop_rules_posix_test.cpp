@@ -50,8 +50,7 @@ TEST(DropPaths, AddsFilesAsGivenAndFoldersWithTheScanRules) {
   const std::string missing = tree.Path("vanished.xml");
   const std::string f = tree.Path("F");
   EXPECT_EQ(Drop({tilde, f, hidden, untidy, missing, text}),
-            (Paths{tilde, f + "/a.xml", f + "/notes.txt", f + "/sub/b.xml", hidden, untidy,
-                   missing, text}));
+            (Paths{tilde, f + "/a.xml", f + "/notes.txt", f + "/sub/b.xml", hidden, untidy, missing, text}));
 }
 
 TEST(DropPaths, ScansEachDroppedFolderWhole) {

@@ -36,22 +36,20 @@ TEST_P(OddCharacters, FollowTheWindows1252Rule) {
   EXPECT_EQ(HasOddCharacters(GetParam().Name), GetParam().Odd) << GetParam().Name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OddCharacters, ::testing::Values(
-    OddCase{"", false},
-    OddCase{"plain name-1.2", false},
-    OddCase{"caf\xC3\xA9", false},              // é is 233
-    OddCase{"\xC3\xBF", false},                 // ÿ is 255
-    OddCase{"\xC2\xA0nbsp", false},             // 160, just above the refused range
-    OddCase{"it\xE2\x80\x99s", true},           // curly apostrophe, 146
-    OddCase{"\xE2\x82\xAC", true},              // euro sign, 128
-    OddCase{"dash\xE2\x80\x93", true},          // en dash, 150
-    OddCase{"tm\xE2\x84\xA2", true},            // trade mark sign, 153
-    OddCase{"tab\there", true},
-    OddCase{"del\x7F", true},
-    OddCase{"q?", true},
-    OddCase{"\xE6\x97\xA5\xE6\x9C\xAC", true},  // not in the code page at all
-    OddCase{"\xC4\x9F", true},                  // ğ, not in the code page
-    OddCase{"bad\xFF", true}));                 // not UTF-8
+INSTANTIATE_TEST_SUITE_P(
+    Table, OddCharacters,
+    ::testing::Values(OddCase{"", false}, OddCase{"plain name-1.2", false},
+                      OddCase{"caf\xC3\xA9", false},      // é is 233
+                      OddCase{"\xC3\xBF", false},         // ÿ is 255
+                      OddCase{"\xC2\xA0nbsp", false},     // 160, just above the refused range
+                      OddCase{"it\xE2\x80\x99s", true},   // curly apostrophe, 146
+                      OddCase{"\xE2\x82\xAC", true},      // euro sign, 128
+                      OddCase{"dash\xE2\x80\x93", true},  // en dash, 150
+                      OddCase{"tm\xE2\x84\xA2", true},    // trade mark sign, 153
+                      OddCase{"tab\there", true}, OddCase{"del\x7F", true}, OddCase{"q?", true},
+                      OddCase{"\xE6\x97\xA5\xE6\x9C\xAC", true},  // not in the code page at all
+                      OddCase{"\xC4\x9F", true},                  // ğ, not in the code page
+                      OddCase{"bad\xFF", true}));                 // not UTF-8
 
 // ---- IsExistingFile, ListFiles ---------------------------------------------------
 
@@ -154,9 +152,7 @@ Collected Collect(Paths start, const std::function<void(int)>& pumpAction = {}) 
         ++result.Pumps;
         if (pumpAction) pumpAction(result.Pumps);
       },
-      [&](int step, const std::string& description) {
-        result.Reports.emplace_back(step, description);
-      });
+      [&](int step, const std::string& description) { result.Reports.emplace_back(step, description); });
   return result;
 }
 
@@ -165,9 +161,8 @@ TEST(GetSubDirectories2016, CollectsBreadthFirstOverThreeLevels) {
   for (const char* folder : {"B/B1/B11", "A/A2", "A/A1/A11", "A/A1/A12", "c"}) tree.Folder(folder);
   const std::string r = tree.Path() + "/";
   const Collected collected = Collect({r});
-  EXPECT_EQ(collected.Folders,
-            (Paths{r, r + "A/", r + "B/", r + "c/", r + "A/A1/", r + "A/A2/", r + "B/B1/",
-                   r + "A/A1/A11/", r + "A/A1/A12/", r + "B/B1/B11/"}));
+  EXPECT_EQ(collected.Folders, (Paths{r, r + "A/", r + "B/", r + "c/", r + "A/A1/", r + "A/A2/", r + "B/B1/",
+                                      r + "A/A1/A11/", r + "A/A1/A12/", r + "B/B1/B11/"}));
   EXPECT_TRUE(collected.Reports.empty());
 }
 
@@ -196,8 +191,7 @@ TEST(GetSubDirectories2016, SkipsOddlyNamedFoldersWithEverythingBelowThem) {
   }
   tree.Folder("caf\xC3\xA9/below");
   const std::string r = tree.Path() + "/";
-  EXPECT_EQ(Collect({r}).Folders,
-            (Paths{r, r + "caf\xC3\xA9/", r + "caf\xC3\xA9/below/"}));
+  EXPECT_EQ(Collect({r}).Folders, (Paths{r, r + "caf\xC3\xA9/", r + "caf\xC3\xA9/below/"}));
 }
 
 TEST(GetSubDirectories2016, FollowsLinksButEntersEachFolderOnce) {
@@ -205,8 +199,8 @@ TEST(GetSubDirectories2016, FollowsLinksButEntersEachFolderOnce) {
   tree.Folder("A/deep");
   tree.Folder("outside/o1");
   tree.Folder("root/sub");
-  tree.Link("..", "root/sub/up");       // a loop back to root
-  tree.Link(".", "root/self");          // a loop onto itself
+  tree.Link("..", "root/sub/up");        // a loop back to root
+  tree.Link(".", "root/self");           // a loop onto itself
   tree.Link(tree.Path("A"), "root/a1");  // the same outside folder twice
   tree.Link(tree.Path("A"), "root/a2");
   const std::string r = tree.Path("root") + "/";
@@ -295,8 +289,7 @@ TEST(GetSubDirectories2016, NamesEachDroppedFolderToThoseWhoAsk) {
       [&](const std::string& folder, const std::string& d) { dropped.emplace_back(folder, d); });
   EXPECT_EQ(folders, (Paths{r, r + "B/"}));
   const std::vector<std::pair<std::string, std::string>> expected{
-      {r + "closed/", "Permission denied"}, {r + "A/", "Permission denied"},
-      {r + "B/B1/", "Permission denied"}};
+      {r + "closed/", "Permission denied"}, {r + "A/", "Permission denied"}, {r + "B/B1/", "Permission denied"}};
   EXPECT_EQ(dropped, expected);
   EXPECT_TRUE(reports.empty());
 }
@@ -318,12 +311,8 @@ Scanned Scan(const std::string& folder, const std::string& pattern,
       [&] {
         if (pumpAction) pumpAction(++pumps);
       },
-      [&](int step, const std::string& description) {
-        result.CollectorReports.emplace_back(step, description);
-      },
-      [&](int step, const std::string& description) {
-        result.ListingReports.emplace_back(step, description);
-      });
+      [&](int step, const std::string& description) { result.CollectorReports.emplace_back(step, description); },
+      [&](int step, const std::string& description) { result.ListingReports.emplace_back(step, description); });
   return result;
 }
 
@@ -343,16 +332,16 @@ TEST(ScanFolderTree, AddsLevelByLevel) {
     tree.File(file);
   }
   const std::string r = tree.Path();
-  EXPECT_EQ(Scan(r, "*.xml").Paths, (Paths{r + "/r.xml", r + "/A/a.xml", r + "/B/b.xml",
-                                           r + "/A/A1/a1.xml", r + "/B/B1/b1.xml"}));
+  EXPECT_EQ(Scan(r, "*.xml").Paths,
+            (Paths{r + "/r.xml", r + "/A/a.xml", r + "/B/b.xml", r + "/A/A1/a1.xml", r + "/B/B1/b1.xml"}));
 }
 
 TEST(ScanFolderTree, LeavesOutWritableDotFilesOnly) {
   TempTree tree;
-  tree.File(".h.xml");                                 // hidden + archive: out
-  ::chmod(tree.File(".r.xml").c_str(), 0444);          // hidden + archive + read-only: in
-  tree.Link(tree.Path(".h.xml"), ".l.xml");             // hidden + archive + link: in
-  tree.File(".hidden/x.xml");                          // a hidden folder is searched
+  tree.File(".h.xml");                         // hidden + archive: out
+  ::chmod(tree.File(".r.xml").c_str(), 0444);  // hidden + archive + read-only: in
+  tree.Link(tree.Path(".h.xml"), ".l.xml");    // hidden + archive + link: in
+  tree.File(".hidden/x.xml");                  // a hidden folder is searched
   const std::string r = tree.Path();
   EXPECT_EQ(Scan(r, "*.xml").Paths, (Paths{r + "/.l.xml", r + "/.r.xml", r + "/.hidden/x.xml"}));
 }

@@ -41,8 +41,8 @@ TEST(ScrambleText, RoundTripsEveryTextOfCodes1To255) {
 TEST(ScrambleText, AddsTheKeyCyclicallyAndWrapsBy255) {
   // "A" (65) plus the key "vintrace" (118 105 110 116 114 97 99 101), then "v" again.
   EXPECT_EQ(ScrambleText("AAAAAAAAA", kSampleListKey).Text,
-            std::string({char(183), char(170), char(175), char(181), char(179), char(162),
-                         char(164), char(166), char(183)}));
+            std::string({char(183), char(170), char(175), char(181), char(179), char(162), char(164), char(166),
+                         char(183)}));
   // 255 + 118 = 373 wraps to 118, not 117.
   EXPECT_EQ(ScrambleText("\xFF", kSampleListKey).Text, "v");
   // A code 0 can't come back: it returns as 255.

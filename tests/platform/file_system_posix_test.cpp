@@ -116,17 +116,16 @@ std::vector<std::string> Names(const DirectoryListing& listing) {
 
 TEST(ListDirectory, SortsNamesAsWindowsReturnsThem) {
   TempTree tree;
-  for (const char* name : {"b", "a", "A", "_x", "Z", "\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", "10",
-                           "9", "a.b", "a b", "ab"}) {
+  for (const char* name :
+       {"b", "a", "A", "_x", "Z", "\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", "10", "9", "a.b", "a b", "ab"}) {
     tree.File(name);
   }
   const DirectoryListing listing = ListDirectory(tree.Path());
   ASSERT_EQ(listing.Status, ListingStatus::Ok);
   // Upper-cased names in code order: digits, space and "." before letters, letters
   // before "_", accented letters after ASCII; equal names ordered by their bytes.
-  EXPECT_EQ(Names(listing),
-            (std::vector<std::string>{"10", "9", "A", "a", "a b", "a.b", "ab", "b", "Z", "_x",
-                                      "\xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9"}));
+  EXPECT_EQ(Names(listing), (std::vector<std::string>{"10", "9", "A", "a", "a b", "a.b", "ab", "b", "Z", "_x",
+                                                      "\xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9"}));
 }
 
 TEST(ListDirectory, ReportsEntryTypesWithoutFollowingLinks) {
@@ -209,35 +208,26 @@ TEST_P(Wildcards, FollowWindowsRules) {
       << '"' << GetParam().name << "\" against \"" << GetParam().pattern << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Wildcards, ::testing::Values(
-    WildcardCase{"a.xml", "*.xml", true},
-    WildcardCase{"A.XML", "*.xml", true},
-    WildcardCase{"report.Xml", "*.xML", true},
-    WildcardCase{"a.xmlx", "*.xml", false},  // no 8.3 alias to match through
-    WildcardCase{"a.xml.bak", "*.xml", false},
-    WildcardCase{"xml", "*.xml", false},
-    WildcardCase{".xml", "*.xml", true},
-    WildcardCase{"a.xml", "*..xml", false},
-    WildcardCase{"a..xml", "*..xml", true},
-    WildcardCase{"README", "*.*", true},
-    WildcardCase{".hidden", "*.*", true},
-    WildcardCase{"a.b.c", "*.*", true},
-    WildcardCase{"anything at all", "*", true},
-    WildcardCase{"a", "a.*", true},
-    WildcardCase{"a.txt", "a.*", true},
-    WildcardCase{"ab", "a.*", false},
-    WildcardCase{"ab", "a?", true},
-    WildcardCase{"a", "a?", false},
-    WildcardCase{"abc", "a?", false},
-    WildcardCase{"x.xml", "?.xml", true},
-    WildcardCase{"xy.xml", "?.xml", false},
-    WildcardCase{"abcabd", "*abd", true},
-    WildcardCase{"abcabc", "*abd", false},
-    WildcardCase{"data-2021.xml", "data-*.x?l", true},
-    WildcardCase{"\xC3\x89T\xC3\x89.xml", "\xC3\xA9t\xC3\xA9.*", true},          // ÉTÉ / été
-    WildcardCase{"\xD0\x9F\xD1\x80\xD0\xB8.XML", "\xD0\xBF\xD1\x80\xD0\xB8.xml", true},  // При / при
-    WildcardCase{"\xC3\xA9.xml", "?.xml", true},  // "?" is one character, not one byte
-    WildcardCase{"e.xml", "\xC3\xA9.xml", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Wildcards,
+    ::testing::Values(WildcardCase{"a.xml", "*.xml", true}, WildcardCase{"A.XML", "*.xml", true},
+                      WildcardCase{"report.Xml", "*.xML", true},
+                      WildcardCase{"a.xmlx", "*.xml", false},  // no 8.3 alias to match through
+                      WildcardCase{"a.xml.bak", "*.xml", false}, WildcardCase{"xml", "*.xml", false},
+                      WildcardCase{".xml", "*.xml", true}, WildcardCase{"a.xml", "*..xml", false},
+                      WildcardCase{"a..xml", "*..xml", true}, WildcardCase{"README", "*.*", true},
+                      WildcardCase{".hidden", "*.*", true}, WildcardCase{"a.b.c", "*.*", true},
+                      WildcardCase{"anything at all", "*", true}, WildcardCase{"a", "a.*", true},
+                      WildcardCase{"a.txt", "a.*", true}, WildcardCase{"ab", "a.*", false},
+                      WildcardCase{"ab", "a?", true}, WildcardCase{"a", "a?", false},
+                      WildcardCase{"abc", "a?", false}, WildcardCase{"x.xml", "?.xml", true},
+                      WildcardCase{"xy.xml", "?.xml", false}, WildcardCase{"abcabd", "*abd", true},
+                      WildcardCase{"abcabc", "*abd", false}, WildcardCase{"data-2021.xml", "data-*.x?l", true},
+                      WildcardCase{"\xC3\x89T\xC3\x89.xml", "\xC3\xA9t\xC3\xA9.*", true},  // ÉTÉ / été
+                      WildcardCase{"\xD0\x9F\xD1\x80\xD0\xB8.XML", "\xD0\xBF\xD1\x80\xD0\xB8.xml",
+                                   true},                           // При / при
+                      WildcardCase{"\xC3\xA9.xml", "?.xml", true},  // "?" is one character, not one byte
+                      WildcardCase{"e.xml", "\xC3\xA9.xml", false}));
 
 }  // namespace
 }  // namespace tessaline

@@ -146,15 +146,16 @@ TEST(WindowsLongPaths, FoldersFilesAndResultsBeyondTheClassicLimit) {
   EXPECT_EQ(listing.Entries[0].Name, "r.txt");
   EXPECT_TRUE(RemoveFile(result));
   // Remove the deep folders from the bottom; the tree's own removal may not reach them.
-  for (std::string folder = deep; folder.size() > tree.Path().size(); folder = folder.substr(0, folder.rfind('\\'))) {
+  for (std::string folder = deep; folder.size() > tree.Path().size();
+       folder = folder.substr(0, folder.rfind('\\'))) {
     ::RemoveDirectoryW(WidePath(folder).c_str());
   }
 }
 
 struct CodePageCase {
   unsigned codePage;
-  const char* text;       // UTF-8
-  const char* expected;   // bytes, or nullptr when the text can't be held
+  const char* text;      // UTF-8
+  const char* expected;  // bytes, or nullptr when the text can't be held
 };
 
 class CodePages : public ::testing::TestWithParam<CodePageCase> {};
@@ -172,14 +173,15 @@ TEST_P(CodePages, UseTheCodePagesOwnTableAndNeverABestFit) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CodePages, ::testing::Values(
-    CodePageCase{1251, "\xD0\x9F\xD1\x80\xD0\xB8", "\xCF\xF0\xE8"},  // При
-    CodePageCase{1251, "a\xCE\xA9", nullptr},                         // Greek Ω is not in 1251
-    CodePageCase{1250, "\xC5\x81\xC3\xB3\x64\xC5\xBA", "\xA3\xF3\x64\x9F"},  // Łódź
-    CodePageCase{1250, "\xC3\xA6", nullptr},                          // æ is not in 1250
-    CodePageCase{1252, "\xC4\x81", nullptr},                          // ā would best-fit to a
-    CodePageCase{932, "\xE6\x97\xA5\xE6\x9C\xAC", "\x93\xFA\x96\x7B"},  // 日本 in Shift_JIS
-    CodePageCase{932, "\xC3\xA9", nullptr}));                         // é is not in 932
+INSTANTIATE_TEST_SUITE_P(
+    Table, CodePages,
+    ::testing::Values(CodePageCase{1251, "\xD0\x9F\xD1\x80\xD0\xB8", "\xCF\xF0\xE8"},  // При
+                      CodePageCase{1251, "a\xCE\xA9", nullptr},                        // Greek Ω is not in 1251
+                      CodePageCase{1250, "\xC5\x81\xC3\xB3\x64\xC5\xBA", "\xA3\xF3\x64\x9F"},  // Łódź
+                      CodePageCase{1250, "\xC3\xA6", nullptr},  // æ is not in 1250
+                      CodePageCase{1252, "\xC4\x81", nullptr},  // ā would best-fit to a
+                      CodePageCase{932, "\xE6\x97\xA5\xE6\x9C\xAC", "\x93\xFA\x96\x7B"},  // 日本 in Shift_JIS
+                      CodePageCase{932, "\xC3\xA9", nullptr}));                           // é is not in 932
 
 TEST(CodePageEncoder, NamesTheCodePageAndTheLineOfAFailure) {
   TextEncoder encoder = TextEncoder::ForCodePage(1251);

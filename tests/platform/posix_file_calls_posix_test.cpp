@@ -76,12 +76,12 @@ TEST_P(HoldExisting, ShowsWhatStandsThereNotFollowed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, HoldExisting,
-    ::testing::Values(
-        HoldCase{"Nothing", [](const TempTree& t) { return t.Path("missing.txt"); }, 0, false},
-        HoldCase{"File", [](const TempTree& t) { return t.File("r.txt", "old"); }, S_IFREG, true},
-        HoldCase{"Folder", [](const TempTree& t) { return t.Folder("r.txt"); }, S_IFDIR, true},
-        HoldCase{"Link", [](const TempTree& t) { return t.Link(t.Path("target.txt"), "r.txt"); }, S_IFLNK, false},
-        HoldCase{"Fifo", [](const TempTree& t) { return t.Fifo("r.txt"); }, S_IFIFO, false}),
+    ::testing::Values(HoldCase{"Nothing", [](const TempTree& t) { return t.Path("missing.txt"); }, 0, false},
+                      HoldCase{"File", [](const TempTree& t) { return t.File("r.txt", "old"); }, S_IFREG, true},
+                      HoldCase{"Folder", [](const TempTree& t) { return t.Folder("r.txt"); }, S_IFDIR, true},
+                      HoldCase{"Link", [](const TempTree& t) { return t.Link(t.Path("target.txt"), "r.txt"); },
+                               S_IFLNK, false},
+                      HoldCase{"Fifo", [](const TempTree& t) { return t.Fifo("r.txt"); }, S_IFIFO, false}),
     [](const auto& info) { return info.param.name; });
 
 // Where a call is missing it says so (ENOSYS) and leaves both names as they were, so

@@ -27,17 +27,17 @@ namespace tessaline::testing {
 
 struct ChildOutcome {
   bool TimedOut = false;
-  int ExitCode = -1;   // when the child exited
-  int Signal = 0;      // when a signal ended it
-  long MaxRssKb = 0;   // the child's peak resident memory
-  std::string Out;     // what it wrote on standard output (the report pipe for RunInChild)
-  std::string Err;     // standard error
+  int ExitCode = -1;  // when the child exited
+  int Signal = 0;     // when a signal ended it
+  long MaxRssKb = 0;  // the child's peak resident memory
+  std::string Out;    // what it wrote on standard output (the report pipe for RunInChild)
+  std::string Err;    // standard error
 };
 
 // Limits put on the child before it runs.
 struct ChildLimits {
-  long FileSizeBytes = -1;     // RLIMIT_FSIZE; SIGXFSZ is ignored so writes fail with EFBIG
-  long AddressSpaceBytes = -1; // RLIMIT_AS
+  long FileSizeBytes = -1;      // RLIMIT_FSIZE; SIGXFSZ is ignored so writes fail with EFBIG
+  long AddressSpaceBytes = -1;  // RLIMIT_AS
 };
 
 #ifdef _WIN32
@@ -64,7 +64,8 @@ inline void ApplyLimits(const ChildLimits& limits) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }
   if (limits.AddressSpaceBytes >= 0) {
-    const rlimit limit{static_cast<rlim_t>(limits.AddressSpaceBytes), static_cast<rlim_t>(limits.AddressSpaceBytes)};
+    const rlimit limit{static_cast<rlim_t>(limits.AddressSpaceBytes),
+                       static_cast<rlim_t>(limits.AddressSpaceBytes)};
     ::setrlimit(RLIMIT_AS, &limit);
   }
 }
@@ -79,7 +80,8 @@ inline ChildOutcome Collect(pid_t pid, int outFd, int errFd, std::chrono::second
   char buffer[65536];
   while (open > 0) {
     if (whileRunning) whileRunning(pid);
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       outcome.TimedOut = true;
       break;

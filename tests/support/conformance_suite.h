@@ -20,7 +20,7 @@ namespace tessaline::testing {
 
 struct ConformanceCase {
   std::string Id;
-  std::string Path;     // absolute
+  std::string Path;         // absolute
   bool WellFormed = false;  // a valid or invalid document; otherwise a not-well-formed one
   // Why the reader accepts this not-well-formed document; empty when it must refuse it.
   std::string Exception;
@@ -31,12 +31,12 @@ struct ConformanceCase {
 inline const std::map<std::string, std::string>& ConformanceExceptions() {
   static const std::map<std::string, std::string> exceptions = [] {
     std::map<std::string, std::string> known = {
-      {"hst-lhs-007",
-       "a UTF-8 byte-order mark before an encoding declaration of iso-8859-1: libxml2 reads the document "
-       "as UTF-8, as the mark says, without reporting the conflict"},
-      {"hst-lhs-008",
-       "a UTF-16 byte-order mark before an encoding declaration of utf-8: libxml2 reads the document as "
-       "UTF-16, as the mark says, without reporting the conflict"},
+        {"hst-lhs-007",
+         "a UTF-8 byte-order mark before an encoding declaration of iso-8859-1: libxml2 reads the document "
+         "as UTF-8, as the mark says, without reporting the conflict"},
+        {"hst-lhs-008",
+         "a UTF-16 byte-order mark before an encoding declaration of utf-8: libxml2 reads the document as "
+         "UTF-16, as the mark says, without reporting the conflict"},
     };
     // 2.13 decodes references in namespace names, and so refuses it.
     if (LIBXML_VERSION < 21300) {
@@ -138,7 +138,8 @@ inline std::vector<ConformanceCase> ConformanceCases() {
   // Read from memory: the program's reader turns away every entity loaded by name,
   // the document itself included.
   const std::string text = ReadFile(catalogue);
-  xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_NONET);
+  xmlDocPtr document =
+      xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_NONET);
   if (document == nullptr) {
     ADD_FAILURE() << "The catalogue " << catalogue << " could not be read";
     return cases;

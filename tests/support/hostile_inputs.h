@@ -28,8 +28,8 @@ inline constexpr const char* kSecretMarker = "SECRET-MARKER-4f1d9";
 inline constexpr const char* kDtdMarker = "DTD-MARKER-77c20";
 
 // Writes head, count times unit, then tail, without holding it all in memory.
-inline void WriteRepeated(const std::string& path, const std::string& head, const std::string& unit,
-                          long count, const std::string& tail) {
+inline void WriteRepeated(const std::string& path, const std::string& head, const std::string& unit, long count,
+                          const std::string& tail) {
   std::ofstream out(path, std::ios::binary);
   out << head;
   std::string block;
@@ -65,7 +65,8 @@ struct HostileFolder {
     for (const auto& [placeholder, value] :
          {std::pair<std::string, std::string>{"@SECRET_DTD@", AsUriReference(SecretDtd)},
           {"@SECRET@", AsUriReference(SecretFile)}}) {
-      for (std::size_t at; (at = content.find(placeholder)) != std::string::npos;) content.replace(at, placeholder.size(), value);
+      for (std::size_t at; (at = content.find(placeholder)) != std::string::npos;)
+        content.replace(at, placeholder.size(), value);
     }
     const std::string path = In(name);
     std::ofstream(path, std::ios::binary) << content;
@@ -108,11 +109,12 @@ inline std::function<std::string(const std::string&)> ResultIs(std::string expec
 
 // A result made of head, count times unit and tail, checked without a copy of it.
 inline std::function<std::string(const std::string&)> ResultIsRepeated(std::string head, std::string unit,
-                                                                      long count, std::string tail) {
+                                                                       long count, std::string tail) {
   return [=](const std::string& path) -> std::string {
     const std::string got = ReadFile(path);
     const std::size_t size = head.size() + unit.size() * static_cast<std::size_t>(count) + tail.size();
-    if (got.size() != size) return "result has " + std::to_string(got.size()) + " bytes, not " + std::to_string(size);
+    if (got.size() != size)
+      return "result has " + std::to_string(got.size()) + " bytes, not " + std::to_string(size);
     if (got.compare(0, head.size(), head) != 0) return "result starts wrong";
     for (std::size_t at = head.size(); at + tail.size() < got.size(); at += unit.size()) {
       if (got.compare(at, unit.size(), unit) != 0) return "result differs at byte " + std::to_string(at);
@@ -222,7 +224,9 @@ inline const std::vector<HostileCase>& HostileCases() {
        Expect::Refused, "No such file or directory"},
       // Permission bits don't stop root; a path through a regular file stops everyone.
       {"PathThroughARegularFile",
-       [](const HostileFolder& f) { return f.Tree.File("in/plain.xml", "<r>x</r>") + PathSeparator() + "inner.xml"; },
+       [](const HostileFolder& f) {
+         return f.Tree.File("in/plain.xml", "<r>x</r>") + PathSeparator() + "inner.xml";
+       },
        Expect::Refused, kThroughAFile},
   };
   return cases;

@@ -95,7 +95,8 @@ inline WindowsRun RunWindowsProgram(const std::vector<std::string>& arguments, s
   std::thread feeder([&] {
     DWORD written = 0;
     for (std::size_t at = 0; at < input.size(); at += written) {
-      if (!::WriteFile(inWrite, input.data() + at, static_cast<DWORD>(input.size() - at), &written, nullptr)) break;
+      if (!::WriteFile(inWrite, input.data() + at, static_cast<DWORD>(input.size() - at), &written, nullptr))
+        break;
     }
     ::CloseHandle(inWrite);
   });

@@ -61,7 +61,7 @@ TEST(CursorFileTest, OurHandCursorLoadsWithItsHotSpot) {
   ASSERT_TRUE(cursor.has_value());
   EXPECT_EQ(cursor->Image.size(), QSize(32, 32));
   EXPECT_EQ(cursor->HotSpot, QPoint(5, 0));
-  EXPECT_EQ(qAlpha(cursor->Image.pixel(31, 31)), 0);    // transparent corner
+  EXPECT_EQ(qAlpha(cursor->Image.pixel(31, 31)), 0);          // transparent corner
   EXPECT_EQ(cursor->Image.pixel(5, 0), qRgba(0, 0, 0, 255));  // the fingertip's outline
   EXPECT_TRUE(LoadCursorFile(QStringLiteral(TESSALINE_SOURCE_DIR "/resources/HAND-M.CUR")));
 }

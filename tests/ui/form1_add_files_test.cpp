@@ -23,7 +23,6 @@ const QString kExtensionPrompt =
     "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
     "files, etc.)";
 
-
 class AddFilesDialogTest : public UiTest {
  protected:
   void SetUp() override {
@@ -189,9 +188,8 @@ TEST_F(FolderScanTest, FilesArriveFolderByFolderLevelByLevel) {
   Answer("xml", Q(tree_.Path("top")));
   Window().PushButton4_Click();
   const std::string top = tree_.Path("top");
-  EXPECT_EQ(Rows(List()), (QStringList{"/first.xml", Q(top + "/A.XML"), Q(top + "/b.xml"),
-                                       Q(top + "/sub/c.xml"), Q(top + "/zed/d.xml"),
-                                       Q(top + "/zed/deep/e.xml")}));
+  EXPECT_EQ(Rows(List()), (QStringList{"/first.xml", Q(top + "/A.XML"), Q(top + "/b.xml"), Q(top + "/sub/c.xml"),
+                                       Q(top + "/zed/d.xml"), Q(top + "/zed/deep/e.xml")}));
   EXPECT_TRUE(dialogs.Messages().empty());
 }
 
@@ -286,8 +284,7 @@ TEST_F(FolderScanTest, ACollectorFailureIsReportedWithTheCollectorsTag) {
       << messages[0].Text.toStdString();
   EXPECT_TRUE(messages[1].Text.contains("in Lumivex2021/08/31.Form1.PushButton4_Click at line 110"))
       << messages[1].Text.toStdString();
-  EXPECT_TRUE(messages[2].Text.contains(
-      "in HarrowinTitle2021/08/31.AddFolder.GetSubDirectories2016 at line 112"))
+  EXPECT_TRUE(messages[2].Text.contains("in HarrowinTitle2021/08/31.AddFolder.GetSubDirectories2016 at line 112"))
       << messages[2].Text.toStdString();
   EXPECT_TRUE(messages[3].Text.contains("in Lumivex2021/08/31.Form1.PushButton4_Click at line 118"))
       << messages[3].Text.toStdString();

@@ -38,8 +38,7 @@ std::string Document(const std::string& title) {
 const std::string kMalformed = "<library>\n  <book>\n    <title>Dune</book>\n</library>\n";
 
 // What the engine makes of input with these options, encoded as the result file is.
-std::string Expected(const std::string& input, bool keepTags, bool keepData,
-                     const std::string& separator) {
+std::string Expected(const std::string& input, bool keepTags, bool keepData, const std::string& separator) {
   std::string text;
   const ConvertResult result = ConvertFileToText({.InputPath = input,
                                                   .Flatten = FlattenOptions{keepTags, keepData, separator},
@@ -48,7 +47,6 @@ std::string Expected(const std::string& input, bool keepTags, bool keepData,
   EXPECT_TRUE(result.Ok()) << input << ": " << result.Reason;
   return text;
 }
-
 
 // Records the progress bar each time the window shows the hourglass (step 140, after
 // the bar got this file's value and text, and once more when the run saves its results
@@ -147,8 +145,8 @@ TEST_P(EndToEndTest, ResultsAreTheEnginesOwn) {
 
   const std::vector<std::pair<std::string, std::string>> results =
       c.BesideSource ? std::vector<std::pair<std::string, std::string>>{{a, in + "/a.txt"},
-                                                                         {b, in + "/sub/b.data.txt"},
-                                                                         {readme, in + "/README.txt"}}
+                                                                        {b, in + "/sub/b.data.txt"},
+                                                                        {readme, in + "/README.txt"}}
                      : std::vector<std::pair<std::string, std::string>>{
                            {a, out + "/a.txt"}, {b, out + "/b.data.txt"}, {readme, out + "/README.txt"}};
   for (const auto& [input, result] : results) {
@@ -167,15 +165,14 @@ TEST_P(EndToEndTest, ResultsAreTheEnginesOwn) {
   EXPECT_EQ(window.ListView1()->RowCount(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SeparatorsAndSaveModes, EndToEndTest,
-    ::testing::Values(EndToEndCase{"CommaToFolder", 1, "|", ",", true, true, false},
-                      EndToEndCase{"CommaSpaceBeside", 2, "|", ", ", true, true, true},
-                      EndToEndCase{"SpaceTagsOnly", 3, "|", " ", true, false, false},
-                      EndToEndCase{"TabDataOnly", 4, "|", "\t", false, true, true},
-                      EndToEndCase{"OtherAsTyped", 5, " :: ", " :: ", true, true, false},
-                      EndToEndCase{"OtherEmpty", 5, "", "", true, true, false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(SeparatorsAndSaveModes, EndToEndTest,
+                         ::testing::Values(EndToEndCase{"CommaToFolder", 1, "|", ",", true, true, false},
+                                           EndToEndCase{"CommaSpaceBeside", 2, "|", ", ", true, true, true},
+                                           EndToEndCase{"SpaceTagsOnly", 3, "|", " ", true, false, false},
+                                           EndToEndCase{"TabDataOnly", 4, "|", "\t", false, true, true},
+                                           EndToEndCase{"OtherAsTyped", 5, " :: ", " :: ", true, true, false},
+                                           EndToEndCase{"OtherEmpty", 5, "", "", true, true, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ConversionRunTest, NoSeparatorSelectedJoinsWithNothing) {
   const std::string a = tree.File("in/a.xml", Document("Dune"));
@@ -381,14 +378,14 @@ TEST_P(EarlyExitTest, ShowsItsMessageOnly) {
 }
 
 const QString kNoFolder = "Folder does not exist. Please select another folder.";
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EarlyExitTest,
-    ::testing::Values(EarlyExitCase{"EmptyList", false, "OUT", "No files added."},
-                      EarlyExitCase{"EmptyListAndNoFolder", false, "/no/such", "No files added."},
-                      EarlyExitCase{"MissingFolder", true, "/no/such/folder", kNoFolder},
-                      EarlyExitCase{"FolderIsAFile", true, "FILE", kNoFolder},
-                      EarlyExitCase{"EmptyFolderBox", true, "", kNoFolder}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EarlyExitTest,
+                         ::testing::Values(EarlyExitCase{"EmptyList", false, "OUT", "No files added."},
+                                           EarlyExitCase{"EmptyListAndNoFolder", false, "/no/such",
+                                                         "No files added."},
+                                           EarlyExitCase{"MissingFolder", true, "/no/such/folder", kNoFolder},
+                                           EarlyExitCase{"FolderIsAFile", true, "FILE", kNoFolder},
+                                           EarlyExitCase{"EmptyFolderBox", true, "", kNoFolder}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // A result that can't be written: the error box of step 160, nothing partial left,
 // and the next file is still converted.
@@ -432,11 +429,10 @@ TEST_P(FailedWriteTest, ReportsStep160AndGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedWriteTest,
-    ::testing::Values(
-        FailedWriteCase{"CharacterOutsideWindows1252", "<a>price \xE2\x82\xAC 5 \xE2\x9C\x93</a>",
-                        [](TempTree& t) { t.File("out/bad.txt", "earlier result"); }},
-        FailedWriteCase{"ResultPathIsAFolder", Document("folder"),
-                        [](TempTree& t) { t.Folder("out/bad.txt"); }}),
+    ::testing::Values(FailedWriteCase{"CharacterOutsideWindows1252", "<a>price \xE2\x82\xAC 5 \xE2\x9C\x93</a>",
+                                      [](TempTree& t) { t.File("out/bad.txt", "earlier result"); }},
+                      FailedWriteCase{"ResultPathIsAFolder", Document("folder"),
+                                      [](TempTree& t) { t.Folder("out/bad.txt"); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 #ifndef _WIN32  // permission bits
@@ -513,11 +509,12 @@ TEST_F(ConversionRunTest, OptionChangesDuringARunTakeEffectWhereTheyAreSampled) 
     Option(7)->click();                  // b beside its source
   };
   // c goes to another folder: switched as c's progress shows, before its output path.
-  const auto switchFolder = QObject::connect(Window().ProgressBar1(), &QProgressBar::valueChanged, [&](int value) {
-    if (value != 100) return;
-    Option(6)->click();
-    Find<QLineEdit>("Text1")->setText(QString::fromStdString(other));
-  });
+  const auto switchFolder =
+      QObject::connect(Window().ProgressBar1(), &QProgressBar::valueChanged, [&](int value) {
+        if (value != 100) return;
+        Option(6)->click();
+        Find<QLineEdit>("Text1")->setText(QString::fromStdString(other));
+      });
   Press();
   EXPECT_EQ(box, 1);
   EXPECT_EQ(ReadFile(in + "/b.txt"), Expected(b, false, true, ","));
@@ -627,7 +624,8 @@ class BigFileTest : public ConversionRunTest {
     std::string block;
     for (int i = 0; i < 1000; ++i) {
       block += "  <record id=\"" + std::to_string(i) +
-               "\">\n    <name>Ren\xC3\xA9" " Schmidt</name>\n    <city>Z\xC3\xBCrich</city>\n"
+               "\">\n    <name>Ren\xC3\xA9"
+               " Schmidt</name>\n    <city>Z\xC3\xBCrich</city>\n"
                "    <amount currency=\"EUR\">123.45</amount>\n    <note>a &amp; b</note>\n  </record>\n";
     }
     file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<records>\n";

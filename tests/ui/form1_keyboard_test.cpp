@@ -45,9 +45,8 @@ struct ButtonCase {
   friend void PrintTo(const ButtonCase& c, std::ostream* out) { *out << c.Button; }
 };
 
-class EnterOnAButtonTest
-    : public KeyboardTest,
-      public ::testing::WithParamInterface<std::tuple<ButtonCase, EnterKey>> {};
+class EnterOnAButtonTest : public KeyboardTest,
+                           public ::testing::WithParamInterface<std::tuple<ButtonCase, EnterKey>> {};
 
 TEST_P(EnterOnAButtonTest, PressesTheFocusedButton) {
   const auto& [button, key] = GetParam();
@@ -56,16 +55,15 @@ TEST_P(EnterOnAButtonTest, PressesTheFocusedButton) {
   EXPECT_EQ(dialogs.shown.front().Kind, button.Shows);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, EnterOnAButtonTest,
-    ::testing::Combine(::testing::Values(ButtonCase{"PushButton1", DialogKind::Open},
-                                         ButtonCase{"PushButton2", DialogKind::Message},
-                                         ButtonCase{"PushButton4", DialogKind::Input},
-                                         ButtonCase{"PushButton9", DialogKind::Folder}),
-                       ::testing::ValuesIn(kEnterKeys)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).Button) + std::get<1>(info.param).Name;
-    });
+INSTANTIATE_TEST_SUITE_P(Buttons, EnterOnAButtonTest,
+                         ::testing::Combine(::testing::Values(ButtonCase{"PushButton1", DialogKind::Open},
+                                                              ButtonCase{"PushButton2", DialogKind::Message},
+                                                              ButtonCase{"PushButton4", DialogKind::Input},
+                                                              ButtonCase{"PushButton9", DialogKind::Folder}),
+                                            ::testing::ValuesIn(kEnterKeys)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).Button) + std::get<1>(info.param).Name;
+                         });
 
 TEST_F(KeyboardTest, EnterOnClearListClearsTheList) {
   for (const EnterKey& key : kEnterKeys) {

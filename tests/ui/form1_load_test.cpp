@@ -70,8 +70,7 @@ class SingleSeparatorTest : public UiTest, public ::testing::WithParamInterface<
 TEST_P(SingleSeparatorTest, RestoresTheOneSelectedSeparator) {
   for (int i = 1; i <= 5; ++i) Store(QString("Option%1").arg(i), i == GetParam() ? "True" : "False");
   NewWindow();
-  EXPECT_EQ(SelectedSeparators(),
-            std::vector<int>{GetParam()});
+  EXPECT_EQ(SelectedSeparators(), std::vector<int>{GetParam()});
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSeparator, SingleSeparatorTest, ::testing::Range(1, 6));
@@ -129,9 +128,7 @@ struct BadValue {
   const char* Description;
   const char* Control;
   bool LayoutValue;  // the control's state as laid out
-  friend void PrintTo(const BadValue& v, std::ostream* out) {
-    *out << v.Key << "=\"" << v.Value << '"';
-  }
+  friend void PrintTo(const BadValue& v, std::ostream* out) { *out << v.Key << "=\"" << v.Value << '"'; }
 };
 
 class UnconvertibleValueTest : public UiTest, public ::testing::WithParamInterface<BadValue> {};
@@ -148,8 +145,7 @@ TEST_P(UnconvertibleValueTest, ShowsTheErrorBoxAndKeepsTheLayoutValue) {
   const ShownDialog box = dialogs.Messages()[0];
   EXPECT_EQ(box.Caption, "Application Error");
   EXPECT_EQ(box.Icon, MessageIcon::Exclamation);
-  EXPECT_EQ(box.Text, ErrorBoxText(bad.Description, "in Lumivex2021/08/31.Form1.Form_Load ",
-                                   bad.Step));
+  EXPECT_EQ(box.Text, ErrorBoxText(bad.Description, "in Lumivex2021/08/31.Form1.Form_Load ", bad.Step));
   EXPECT_EQ(Find<QAbstractButton>(bad.Control)->isChecked(), bad.LayoutValue);
   EXPECT_EQ(Find<QLineEdit>("Text2")->text(), "earlier steps ran");
   if (bad.Step < 134) {
@@ -190,8 +186,7 @@ TEST_F(Form1LoadTest, StartUpBoxIsCentredOverTheWindowToCome) {
   // still to come, may move it by that much.
   const QPoint offset = boxGeometry.center() - window.geometry().center();
   EXPECT_LE(offset.manhattanLength(), 40)
-      << "box " << boxGeometry.x() << "," << boxGeometry.y() << " window " << window.x() << ","
-      << window.y();
+      << "box " << boxGeometry.x() << "," << boxGeometry.y() << " window " << window.x() << "," << window.y();
   EXPECT_NE(window.pos(), QPoint(0, 0));
 }
 

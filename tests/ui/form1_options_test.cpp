@@ -125,8 +125,7 @@ TEST_P(FolderPickTest, PickedFolderGoesToText1WithOneTrailingSlash) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, FolderPickTest,
-                         ::testing::Values(PickCase{"/data/xml", "/data/xml/"},
-                                           PickCase{"/", "/"},
+                         ::testing::Values(PickCase{"/data/xml", "/data/xml/"}, PickCase{"/", "/"},
                                            PickCase{"/odd/ends/", "/odd/ends/"}));
 
 TEST_F(Form1OptionsTest, CancelledPickChangesNothing) {
@@ -173,7 +172,7 @@ TEST_F(SeparatorGuardTest, LeavingAnEmptyBoxAsksForAValueAndReturnsTheFocus) {
   EXPECT_EQ(box.Icon, MessageIcon::None);
   EXPECT_EQ(box.Buttons, MessageButtons::Ok);
   EXPECT_TRUE(text2->hasFocus());
-  EXPECT_EQ(text2->text(), "");       // nothing restored
+  EXPECT_EQ(text2->text(), "");  // nothing restored
   EXPECT_EQ(Stored("Other"), "");
 }
 

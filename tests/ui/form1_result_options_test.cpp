@@ -81,7 +81,7 @@ struct OptionSet {
   bool Attributes;
   bool Csv;
   bool Utf8;
-  int Separator;  // the separator button
+  int Separator;                       // the separator button
   std::vector<std::string> Arguments;  // tessaline-convert's for the same choices
   friend void PrintTo(const OptionSet& o, std::ostream* out) { *out << o.Name; }
 };
@@ -98,9 +98,12 @@ class SameAsTheToolTest : public UiTest, public ::testing::WithParamInterface<Op
 TEST_P(SameAsTheToolTest, WindowWritesWhatTheToolWrites) {
   const OptionSet& set = GetParam();
   const std::string body = set.Utf8 ? "Zh\xC5\x8Du \xE4\xB8\xAD" : "caf\xC3\xA9";
-  const std::string input = tree.File(
-      "in/doc.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<shelf kind=\"a, &quot;b&quot;\">\n"
-                    "  <book id=\"7\" lang=\"en\"><title>" + body + ", \"quoted\"</title><note/></book>\n"
+  const std::string input =
+      tree.File("in/doc.xml",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<shelf kind=\"a, &quot;b&quot;\">\n"
+                "  <book id=\"7\" lang=\"en\"><title>" +
+                    body +
+                    ", \"quoted\"</title><note/></book>\n"
                     "</shelf>\n");
   Store("Text1", QString::fromStdString(windowOut));
   Store("Check3", set.Attributes ? "1" : "0");
@@ -132,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionSet{"Csv", false, true, false, 1, {"--csv"}},
                       OptionSet{"Utf8", false, false, true, 1, {"-e", "utf-8"}},
                       OptionSet{"AttributesCsv", true, true, false, 4, {"-s", "\\t", "--attributes", "--csv"}},
-                      OptionSet{"AttributesUtf8", true, false, true, 2, {"-s", ", ", "--attributes", "-e", "utf-8"}},
+                      OptionSet{
+                          "AttributesUtf8", true, false, true, 2, {"-s", ", ", "--attributes", "-e", "utf-8"}},
                       OptionSet{"CsvUtf8", false, true, true, 3, {"-s", " ", "--csv", "-e", "utf-8"}},
                       OptionSet{"All", true, true, true, 1, {"--attributes", "--csv", "-e", "utf-8"}}),
     [](const ::testing::TestParamInfo<OptionSet>& info) { return std::string(info.param.Name); });

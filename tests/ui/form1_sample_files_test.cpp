@@ -15,7 +15,6 @@ const QString kQuestion =
     "Would you like this software to open the folder where these sample files are stored (so "
     "that you can view them before working with them)?";
 
-
 class SampleFilesTest : public UiTest {
  protected:
   // A program folder whose name is not plain ASCII, so the scrambled list holds
@@ -31,7 +30,9 @@ class SampleFilesTest : public UiTest {
     return window;
   }
   QStringList Rows() { return testing::Rows(*Window().ListView1()); }
-  std::string Sample(const std::string& name) { return tree_.File(program_.substr(tree_.Path().size() + 1) + "/Samples/" + name); }
+  std::string Sample(const std::string& name) {
+    return tree_.File(program_.substr(tree_.Path().size() + 1) + "/Samples/" + name);
+  }
 
   TempTree tree_;
   std::string program_;
@@ -113,8 +114,7 @@ TEST_F(SampleFilesTest, YesShowsTheSamplesFolder) {
   EXPECT_EQ(dialogs.shown[1].Text, Q(samples_));
 }
 
-class InvalidSnapshotTest : public SampleFilesTest,
-                            public ::testing::WithParamInterface<const char*> {};
+class InvalidSnapshotTest : public SampleFilesTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(InvalidSnapshotTest, AddsNothingAndStillAsks) {
   Sample("a.xml");

@@ -44,16 +44,14 @@ TEST_F(InstalledProgram, PutsEveryFileInItsUsualPlace) {
        {"bin/tessaline", "bin/tessaline-convert", "share/tessaline/Samples/books.xml",
         "share/tessaline/HAND-M.CUR", "share/tessaline/drag.ico",
         "share/applications/example.tessaline.Tessaline.desktop",
-        "share/metainfo/example.tessaline.Tessaline.metainfo.xml",
-        "share/icons/hicolor/16x16/apps/tessaline.png", "share/icons/hicolor/48x48/apps/tessaline.png",
-        "share/icons/hicolor/256x256/apps/tessaline.png", "share/man/man1/tessaline.1.gz",
-        "share/man/man1/tessaline-convert.1.gz", "share/bash-completion/completions/tessaline-convert",
-        "share/zsh/vendor-completions/_tessaline-convert", "share/doc/tessaline/copyright",
-        "share/doc/tessaline/changelog.gz"}) {
+        "share/metainfo/example.tessaline.Tessaline.metainfo.xml", "share/icons/hicolor/16x16/apps/tessaline.png",
+        "share/icons/hicolor/48x48/apps/tessaline.png", "share/icons/hicolor/256x256/apps/tessaline.png",
+        "share/man/man1/tessaline.1.gz", "share/man/man1/tessaline-convert.1.gz",
+        "share/bash-completion/completions/tessaline-convert", "share/zsh/vendor-completions/_tessaline-convert",
+        "share/doc/tessaline/copyright", "share/doc/tessaline/changelog.gz"}) {
     EXPECT_TRUE(fs::is_regular_file(Installed(relative))) << relative;
   }
-  EXPECT_EQ(fs::status(Installed("bin/tessaline")).permissions() & fs::perms::owner_exec,
-            fs::perms::owner_exec);
+  EXPECT_EQ(fs::status(Installed("bin/tessaline")).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
 }
 
 TEST_F(InstalledProgram, BothProgramsPrintTheProjectVersion) {
@@ -78,11 +76,10 @@ TEST_F(InstalledProgram, ConvertToolConvertsAnInstalledSample) {
 TEST_F(InstalledProgram, WindowFindsTheInstalledSamples) {
   const std::string ini = ConfigHome().toStdString() + "/Quorvanta.ini";
   const std::string file = tree_->File("in/a.xml", "<a>1</a>");
-  const ChildOutcome run = RunProgram(
-      {Installed("bin/tessaline"), file}, 120s, {}, [&](pid_t pid) {
-        std::error_code ignored;
-        if (fs::file_size(ini, ignored) > 0 && Stored("Snapshot") != "<absent>") ::kill(pid, SIGTERM);
-      });
+  const ChildOutcome run = RunProgram({Installed("bin/tessaline"), file}, 120s, {}, [&](pid_t pid) {
+    std::error_code ignored;
+    if (fs::file_size(ini, ignored) > 0 && Stored("Snapshot") != "<absent>") ::kill(pid, SIGTERM);
+  });
   ASSERT_FALSE(run.TimedOut) << run.Err;
   const ScrambleResult expected = RecordedSampleListValue(Installed("share/tessaline"));
   ASSERT_TRUE(expected.Ok);

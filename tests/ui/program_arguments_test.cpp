@@ -45,22 +45,24 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"None", {}, {}, {}},
         ArgumentsCase{"AbsoluteFilesKeepTheirOrder",
                       {AT_ROOT("/data/b.xml"), AT_ROOT("/data/a.xml"), AT_ROOT("/data/b.xml")},
-                      {AT_ROOT("/data/b.xml"), AT_ROOT("/data/a.xml"), AT_ROOT("/data/b.xml")}, {}},
-        ArgumentsCase{"RelativeFilesBecomeAbsolute", {"a.xml", "sub/../b.xml"},
-                      {Here("a.xml"), Here("b.xml")}, {}},
+                      {AT_ROOT("/data/b.xml"), AT_ROOT("/data/a.xml"), AT_ROOT("/data/b.xml")},
+                      {}},
+        ArgumentsCase{
+            "RelativeFilesBecomeAbsolute", {"a.xml", "sub/../b.xml"}, {Here("a.xml"), Here("b.xml")}, {}},
         ArgumentsCase{"NamesWithSpacesAndNonAscii",
                       {AT_ROOT("/d/my file.xml"), AT_ROOT("/d/\u00e9t\u00e9.xml")},
-                      {AT_ROOT("/d/my file.xml"), AT_ROOT("/d/\u00e9t\u00e9.xml")}, {}},
+                      {AT_ROOT("/d/my file.xml"), AT_ROOT("/d/\u00e9t\u00e9.xml")},
+                      {}},
         ArgumentsCase{"UnknownOptionsAreIgnored",
                       {"--frobnicate", AT_ROOT("/d/a.xml"), "-zap", AT_ROOT("/d/b.xml"), "--x=1"},
-                      {AT_ROOT("/d/a.xml"), AT_ROOT("/d/b.xml")}, {"frobnicate", "zap", "x"}},
-        ArgumentsCase{"DoubleDashEndsTheOptions", {"--", "-x.xml", "--version"},
-                      {Here("-x.xml"), Here("--version")}, {}},
+                      {AT_ROOT("/d/a.xml"), AT_ROOT("/d/b.xml")},
+                      {"frobnicate", "zap", "x"}},
+        ArgumentsCase{
+            "DoubleDashEndsTheOptions", {"--", "-x.xml", "--version"}, {Here("-x.xml"), Here("--version")}, {}},
         ArgumentsCase{"EmptyArgumentAddsNothing", {"", AT_ROOT("/d/a.xml")}, {AT_ROOT("/d/a.xml")}, {}},
         ArgumentsCase{"Version", {"--version"}, {}, {}, true, false},
         ArgumentsCase{"ShortHelp", {"-h"}, {}, {}, false, true},
-        ArgumentsCase{"LongHelp", {"--help", AT_ROOT("/d/a.xml")}, {AT_ROOT("/d/a.xml")}, {}, false,
-                      true}),
+        ArgumentsCase{"LongHelp", {"--help", AT_ROOT("/d/a.xml")}, {AT_ROOT("/d/a.xml")}, {}, false, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ProgramArgumentsText, VersionIsTheProjectVersion) {

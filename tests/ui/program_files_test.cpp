@@ -37,13 +37,12 @@ TEST_P(ProgramFilesLookup, PicksTheFolderThatHoldsTheSamples) {
   EXPECT_EQ(LocateProgramFiles(QtFolder(bin), InstalledDataFolder(QtFolder(bin))), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, ProgramFilesLookup,
-    ::testing::Values(LookupCase{"BesideTheExecutable", true, false, "bin"},
-                      LookupCase{"BesideWinsOverInstalled", true, true, "bin"},
-                      LookupCase{"InstalledDataFolder", false, true, "data"},
-                      LookupCase{"NeitherKeepsTheExecutablesFolder", false, false, "bin"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Places, ProgramFilesLookup,
+                         ::testing::Values(LookupCase{"BesideTheExecutable", true, false, "bin"},
+                                           LookupCase{"BesideWinsOverInstalled", true, true, "bin"},
+                                           LookupCase{"InstalledDataFolder", false, true, "data"},
+                                           LookupCase{"NeitherKeepsTheExecutablesFolder", false, false, "bin"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ProgramFilesLookup, SamplesAsAPlainFileDoNotCount) {
   TempTree tree;

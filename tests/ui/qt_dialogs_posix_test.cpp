@@ -53,8 +53,7 @@ struct LineBreakCase {
   friend void PrintTo(const LineBreakCase& c, std::ostream* out) { *out << c.Name; }
 };
 
-class LineBreakTest : public RealDialogsTest,
-                      public ::testing::WithParamInterface<LineBreakCase> {};
+class LineBreakTest : public RealDialogsTest, public ::testing::WithParamInterface<LineBreakCase> {};
 
 // CR alone, LF alone and CR LF each break the line once, in every box and prompt.
 TEST_P(LineBreakTest, EveryLineEndIsALineBreak) {
@@ -96,13 +95,10 @@ TEST_P(LineBreakTest, EveryLineEndIsALineBreak) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, LineBreakTest,
-    ::testing::Values(LineBreakCase{"OneLine", "one line", "one line"},
-                      LineBreakCase{"Cr", "a\rb", "a\nb"},
-                      LineBreakCase{"Lf", "a\nb", "a\nb"},
-                      LineBreakCase{"CrLf", "a\r\nb", "a\nb"},
+    ::testing::Values(LineBreakCase{"OneLine", "one line", "one line"}, LineBreakCase{"Cr", "a\rb", "a\nb"},
+                      LineBreakCase{"Lf", "a\nb", "a\nb"}, LineBreakCase{"CrLf", "a\r\nb", "a\nb"},
                       LineBreakCase{"TwoCr", "a\r\rb", "a\n\nb"},
-                      LineBreakCase{"TwoCrLf", "a\r\n\r\nb", "a\n\nb"},
-                      LineBreakCase{"LfCr", "a\n\rb", "a\n\nb"},
+                      LineBreakCase{"TwoCrLf", "a\r\n\r\nb", "a\n\nb"}, LineBreakCase{"LfCr", "a\n\rb", "a\n\nb"},
                       LineBreakCase{"CrLfThenCr", "a\r\n\rb", "a\n\nb"},
                       LineBreakCase{"Markup", "<b>Keep</b>\rdata", "<b>Keep</b>\ndata"}),
     [](const auto& info) { return std::string(info.param.Name); });
@@ -157,17 +153,15 @@ TEST_F(RealDialogsTest, TheExtensionPromptShowsItsTwoLineBreaks) {
 // comes back and becomes a row, as the run will report a file it can't read.
 struct TypedCase {
   const char* Name;
-  const char* Typed;               // "@" stands for the folder the dialog shows
-  std::vector<const char*> Rows;   // the same
+  const char* Typed;              // "@" stands for the folder the dialog shows
+  std::vector<const char*> Rows;  // the same
 };
 
 void PrintTo(const TypedCase& c, std::ostream* out) { *out << c.Name; }
 
 class OpenDialogTest : public RealDialogsTest, public ::testing::WithParamInterface<TypedCase> {
  protected:
-  QString Expand(const char* text) const {
-    return QString(text).replace("@", Q(tree_.Path("shown")));
-  }
+  QString Expand(const char* text) const { return QString(text).replace("@", Q(tree_.Path("shown"))); }
   TempTree tree_;
 };
 
@@ -201,13 +195,12 @@ TEST_P(OpenDialogTest, WhatIsTypedBecomesARow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, OpenDialogTest,
-    ::testing::Values(
-        TypedCase{"MissingFile", "missing.xml", {"@/missing.xml"}},
-        TypedCase{"MissingFileByFullPath", "@/gone.xml", {"@/gone.xml"}},
-        TypedCase{"MissingFolder", "@/no/such/folder/a.xml", {"@/no/such/folder/a.xml"}},
-        TypedCase{"NameWithoutTheFilterExtension", "notes", {"@/notes"}},
-        TypedCase{"ExistingFile", "a.xml", {"@/a.xml"}},
-        TypedCase{"SeveralFiles", "\"a.xml\" \"b.xml\"", {"@/a.xml", "@/b.xml"}}),
+    ::testing::Values(TypedCase{"MissingFile", "missing.xml", {"@/missing.xml"}},
+                      TypedCase{"MissingFileByFullPath", "@/gone.xml", {"@/gone.xml"}},
+                      TypedCase{"MissingFolder", "@/no/such/folder/a.xml", {"@/no/such/folder/a.xml"}},
+                      TypedCase{"NameWithoutTheFilterExtension", "notes", {"@/notes"}},
+                      TypedCase{"ExistingFile", "a.xml", {"@/a.xml"}},
+                      TypedCase{"SeveralFiles", "\"a.xml\" \"b.xml\"", {"@/a.xml", "@/b.xml"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(RealDialogsTest, OpenDialogOffersItsTitleFilterAndSeveralFiles) {
@@ -244,8 +237,7 @@ TEST_F(RealDialogsTest, OpenDialogOffersItsTitleFilterAndSeveralFiles) {
       return a.isValid() && b.isValid();
     }));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(a).center());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      list->visualRect(b).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualRect(b).center());
     QPushButton* openButton = Button(dialog, QDialogButtonBox::Open);
     ASSERT_NE(openButton, nullptr);
     openButton->click();

@@ -21,8 +21,13 @@ using RecordSampleListTest = UiTest;
 TEST_F(RecordSampleListTest, EveryScrambledCodeSurvivesTheSettingsFile) {
   std::string codes;
   for (int code = 1; code <= 255; ++code) codes.push_back(static_cast<char>(code));
-  const std::vector<std::string> values{
-      codes, std::string(codes.rbegin(), codes.rend()), " \t;,=\"@x\\", "\x01", "\x1F" "a", "\r\n"};
+  const std::vector<std::string> values{codes,
+                                        std::string(codes.rbegin(), codes.rend()),
+                                        " \t;,=\"@x\\",
+                                        "\x01",
+                                        "\x1F"
+                                        "a",
+                                        "\r\n"};
   for (const std::string& bytes : values) {
     const QString value = QString::fromStdString(SampleListToStored(bytes));
     {

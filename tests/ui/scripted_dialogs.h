@@ -17,8 +17,8 @@ enum class DialogKind { Message, Input, Open, Folder, OpenFolder };
 
 struct ShownDialog {
   DialogKind Kind;
-  QString Text;      // message text, input prompt, Open title, picker prompt
-  QString Caption;   // message or input caption
+  QString Text;     // message text, input prompt, Open title, picker prompt
+  QString Caption;  // message or input caption
   MessageIcon Icon = MessageIcon::None;
   MessageButtons Buttons = MessageButtons::Ok;
   QString Proposed;  // input box answer, picker start folder, Open filter
@@ -47,14 +47,11 @@ class ScriptedDialogs final : public Dialogs {
   }
   QString InputBox(QWidget*, const QString& prompt, const QString& caption,
                    const QString& proposedAnswer) override {
-    Record({DialogKind::Input, prompt, caption, MessageIcon::None, MessageButtons::Ok,
-            proposedAnswer, false});
+    Record({DialogKind::Input, prompt, caption, MessageIcon::None, MessageButtons::Ok, proposedAnswer, false});
     return Take(inputAnswers);
   }
-  OpenDialogResult OpenFiles(QWidget*, const QString& title, const QString& filter,
-                             bool multiSelect) override {
-    Record({DialogKind::Open, title, {}, MessageIcon::None, MessageButtons::Ok, filter,
-            multiSelect});
+  OpenDialogResult OpenFiles(QWidget*, const QString& title, const QString& filter, bool multiSelect) override {
+    Record({DialogKind::Open, title, {}, MessageIcon::None, MessageButtons::Ok, filter, multiSelect});
     OpenDialogResult result;
     if (!openAnswers.empty()) {
       result = openAnswers.front();
@@ -63,8 +60,7 @@ class ScriptedDialogs final : public Dialogs {
     return result;
   }
   QString BrowseForFolder(QWidget*, const QString& prompt, const QString& startFolder) override {
-    Record({DialogKind::Folder, prompt, {}, MessageIcon::None, MessageButtons::Ok, startFolder,
-            false});
+    Record({DialogKind::Folder, prompt, {}, MessageIcon::None, MessageButtons::Ok, startFolder, false});
     return Take(folderAnswers);
   }
 

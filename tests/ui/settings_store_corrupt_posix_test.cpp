@@ -87,8 +87,7 @@ QByteArray PseudoRandomBytes(int size) {
 INSTANTIATE_TEST_SUITE_P(
     Files, GarbageSettingsFile,
     ::testing::Values(
-        GarbageFile{"RandomBytes", PseudoRandomBytes(4096)},
-        GarbageFile{"NulBytes", QByteArray(1000, '\0')},
+        GarbageFile{"RandomBytes", PseudoRandomBytes(4096)}, GarbageFile{"NulBytes", QByteArray(1000, '\0')},
         GarbageFile{"BinaryInTheSection", Bytes("[Tessaline]\nOption1=\xff\xfe\x00\x01\nCheck1=\x80\x81\n", 33)},
         GarbageFile{"NulInAValue", Bytes("[Tessaline]\nText1=/tmp/\0out\nOther=;\0\n", 37)},
         GarbageFile{"BrokenSectionHeaders", "[Tessaline\nOption1=True\n[[]]\n=\n==\n[Tessaline]]\nCheck2\n"},
@@ -183,10 +182,9 @@ TEST_P(UnwritableSettings, WindowOpensAndClicksKeepTheirNewValue) {
   dialogs.folderAnswers = {QString::fromStdString(scanned.Path())};
   window.PushButton4_Click();
   EXPECT_EQ(Rows(*window.ListView1()), QStringList{QString::fromStdString(scanned.Path("a.xml"))});
-  EXPECT_EQ(FailedWrites(), (std::vector<QString>{
-                                "in Lumivex2021/08/31.Form1.PushButton9_Click at line 106",
-                                "in Lumivex2021/08/31.Form1.PushButton4_Click at line 102",
-                                "in Lumivex2021/08/31.Form1.PushButton4_Click at line 110"}));
+  EXPECT_EQ(FailedWrites(), (std::vector<QString>{"in Lumivex2021/08/31.Form1.PushButton9_Click at line 106",
+                                                  "in Lumivex2021/08/31.Form1.PushButton4_Click at line 102",
+                                                  "in Lumivex2021/08/31.Form1.PushButton4_Click at line 110"}));
 
   // Nothing was written, and the blocking file or folder is as it was.
   if (GetParam().ConfigFolderIsAFile) {
@@ -226,8 +224,7 @@ TEST_F(CorruptSettingsTest, ReadOnlySettingsFile) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll().contains("Check1=1"));
   EXPECT_EQ(QDir(ConfigHome()).entryList(QDir::Files | QDir::Hidden), QStringList{"Quorvanta.ini"});
-  QFile::setPermissions(ConfigHome(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner);
+  QFile::setPermissions(ConfigHome(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 // A "Snapshot" value that is no scrambled sample list, written as raw bytes into the

@@ -47,10 +47,10 @@ TEST_P(SettingsTextTest, TextComesBackUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AwkwardTexts, SettingsTextTest,
-                         ::testing::Values(",", "a,b", ", ", " leading and trailing ", "\t",
-                                           "\"quoted\"", "semi;colon", "#hash", "@Variant(x)",
-                                           "back\\slash", "/home/user/Desktop/", "=", "[x]",
-                                           "ünïcödé €", "line\nbreak", "true"));
+                         ::testing::Values(",", "a,b", ", ", " leading and trailing ", "\t", "\"quoted\"",
+                                           "semi;colon", "#hash", "@Variant(x)", "back\\slash",
+                                           "/home/user/Desktop/", "=", "[x]", "ünïcödé €", "line\nbreak",
+                                           "true"));
 
 TEST_F(SettingsStoreTest, HandEditedListReadsAsTheTextWritten) {
   {
@@ -81,19 +81,18 @@ struct YesNoCase {
 class ParseYesNoTest : public ::testing::TestWithParam<YesNoCase> {};
 
 TEST_P(ParseYesNoTest, ReadsWordsAndNumbers) {
-  EXPECT_EQ(ParseYesNo(QString::fromLatin1(GetParam().Text)), GetParam().Value)
-      << GetParam().Text;
+  EXPECT_EQ(ParseYesNo(QString::fromLatin1(GetParam().Text)), GetParam().Value) << GetParam().Text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Spellings, ParseYesNoTest,
-    ::testing::Values(YesNoCase{"True", true}, YesNoCase{"true", true}, YesNoCase{"TRUE", true},
-                      YesNoCase{"False", false}, YesNoCase{"fALSE", false},
-                      YesNoCase{"1", true}, YesNoCase{"0", false}, YesNoCase{"-1", true},
-                      YesNoCase{"2.5", true}, YesNoCase{"0.0", false}, YesNoCase{" 1 ", true},
-                      YesNoCase{"Yes", std::nullopt}, YesNoCase{"", std::nullopt},
-                      YesNoCase{"maybe", std::nullopt}, YesNoCase{"1x", std::nullopt},
-                      YesNoCase{"inf", std::nullopt}, YesNoCase{"nan", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Spellings, ParseYesNoTest,
+                         ::testing::Values(YesNoCase{"True", true}, YesNoCase{"true", true},
+                                           YesNoCase{"TRUE", true}, YesNoCase{"False", false},
+                                           YesNoCase{"fALSE", false}, YesNoCase{"1", true}, YesNoCase{"0", false},
+                                           YesNoCase{"-1", true}, YesNoCase{"2.5", true}, YesNoCase{"0.0", false},
+                                           YesNoCase{" 1 ", true}, YesNoCase{"Yes", std::nullopt},
+                                           YesNoCase{"", std::nullopt}, YesNoCase{"maybe", std::nullopt},
+                                           YesNoCase{"1x", std::nullopt}, YesNoCase{"inf", std::nullopt},
+                                           YesNoCase{"nan", std::nullopt}));
 
 TEST(SettingValuesTest, CheckKeysAreWholeNumbers) {
   EXPECT_EQ(ParseWholeNumber("1"), 1);
