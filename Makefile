@@ -1,4 +1,4 @@
-# The front door: make run | make test | make build | make package | make bench
+# The front door: make run | make test | make build | make package | make bench | make format
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 PORTABLE_BUILD ?= build-portable
@@ -8,7 +8,7 @@ CLANG_LIBCXX_BUILD ?= build-clang-libcxx
 CLANG_BUILD ?= build-clang
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-sanitize test-clang test-portable test-libxml2-latest windows windows-core \
+.PHONY: all deps build format check-format test test-sanitize test-clang test-portable test-libxml2-latest windows windows-core \
   test-windows windows-package windows-installer test-windows-installer test-windows-ui run package bench \
   clean
 
@@ -23,10 +23,24 @@ $(BUILD)/build.ninja: | deps
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD)
 
-# Every test, then the core and its tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the clang builds, then with the portable POSIX calls,
-# then the Windows build's tests under wine.
-test: build
+# The C++ files of src, tests and bench, and clang-format as .clang-format sets it up
+# (Debian's clang-format 14).
+FORMAT_FILES = find src tests bench -type f \( -name '*.cpp' -o -name '*.h' \) -print0
+CLANG_FORMAT ?= clang-format
+
+# Formats every C++ file in place.
+format: deps
+	@$(FORMAT_FILES) | xargs -0 $(CLANG_FORMAT) -i --style=file
+
+# Fails, naming each file and line, when a C++ file is not formatted (make format
+# fixes it).
+check-format: deps
+	@$(FORMAT_FILES) | xargs -0 $(CLANG_FORMAT) --dry-run -Werror --style=file
+
+# The formatting check, then every test, then the core and its tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the clang builds, then with the
+# portable POSIX calls, then the Windows build's tests under wine.
+test: check-format build
 	ctest --test-dir $(BUILD) --output-on-failure -j2
 	$(MAKE) --no-print-directory test-sanitize
 	$(MAKE) --no-print-directory test-clang

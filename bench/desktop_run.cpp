@@ -40,8 +40,8 @@ std::string SmallFile(int number) {
   std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<orders>\n";
   for (int record = 0; record < 6; ++record) {
     const int id = number * 10 + record;
-    text += "  <order id=\"" + std::to_string(id) + "\">\n    <customer>\n      <name>Ren\xC3\xA9" +
-            " Dubois " + std::to_string(id) + "</name>\n      <city>" + kCities[id % 4] +
+    text += "  <order id=\"" + std::to_string(id) + "\">\n    <customer>\n      <name>Ren\xC3\xA9" + " Dubois " +
+            std::to_string(id) + "</name>\n      <city>" + kCities[id % 4] +
             "</city>\n    </customer>\n    <amount currency=\"EUR\">" + std::to_string(id % 997) +
             ".50</amount>\n    <note>packed &amp; shipped</note>\n    <gift/>\n  </order>\n";
   }
@@ -93,7 +93,8 @@ int main(int argc, char* argv[]) {
     return MakeCorpus(argv[2], std::atoi(argv[3]), argc == 5 ? std::atoi(argv[4]) : 0);
   }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: desktop_run CORPUS OUTPUT | desktop_run --make-corpus FOLDER COUNT [PER_FOLDER]\n");
+    std::fprintf(stderr,
+                 "usage: desktop_run CORPUS OUTPUT | desktop_run --make-corpus FOLDER COUNT [PER_FOLDER]\n");
     return 2;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -131,10 +132,10 @@ int main(int argc, char* argv[]) {
   const auto messages = dialogs.Messages();
   std::size_t results = 0;
   for (const auto& entry : fs::directory_iterator(output)) results += entry.is_regular_file() ? 1 : 0;
-  if (messages.size() != 1 || messages[0].text != QStringLiteral("Done.") || results != inputs.size()) {
+  if (messages.size() != 1 || messages[0].Text != QStringLiteral("Done.") || results != inputs.size()) {
     std::fprintf(stderr, "desktop_run: %zu boxes, %zu results of %zu files\n", messages.size(), results,
                  inputs.size());
-    for (const auto& box : messages) std::fprintf(stderr, "  %s\n", box.text.toLocal8Bit().constData());
+    for (const auto& box : messages) std::fprintf(stderr, "  %s\n", box.Text.toLocal8Bit().constData());
     return 1;
   }
   std::printf("%.3f %.3f\n", seconds.count(), saving.count());

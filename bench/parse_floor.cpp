@@ -13,8 +13,8 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
 
-void NoStart(void*, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
-             int, const xmlChar**) {}
+void NoStart(void*, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
+             const xmlChar**) {}
 void NoEnd(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
 void NoText(void*, const xmlChar*, int) {}
 void NoComment(void*, const xmlChar*) {}
@@ -29,8 +29,7 @@ bool ParseFile(const char* path, xmlSAXHandler& handler, std::vector<char>& buff
   // The first bytes go in with the context, so the parser can detect the encoding.
   ssize_t n = ::read(fd, buffer.data(), 4);
   if (n < 0) n = 0;
-  xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&handler, nullptr, buffer.data(),
-                                                  static_cast<int>(n), path);
+  xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&handler, nullptr, buffer.data(), static_cast<int>(n), path);
   if (ctxt == nullptr) {
     std::fprintf(stderr, "%s: cannot create a parser\n", path);
     ::close(fd);

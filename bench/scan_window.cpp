@@ -71,9 +71,9 @@ int main(int argc, char** argv) {
   const double cpu = CpuMs() - cpuBefore;
   longestGap = std::max(longestGap, wall - lastTick);
   timer.stop();
-  for (const auto& box : dialogs.Messages()) std::fprintf(stderr, "message: %s\n", qPrintable(box.text));
+  for (const auto& box : dialogs.Messages()) std::fprintf(stderr, "message: %s\n", qPrintable(box.Text));
 
-  std::printf("rows %d wall_ms %.1f cpu_ms %.1f ticks %ld longest_gap_ms %.1f\n",
-              window.ListView1()->RowCount(), wall / 1e6, cpu, ticks, longestGap / 1e6);
+  std::printf("rows %d wall_ms %.1f cpu_ms %.1f ticks %ld longest_gap_ms %.1f\n", window.ListView1()->RowCount(),
+              wall / 1e6, cpu, ticks, longestGap / 1e6);
   return 0;
 }

@@ -4,7 +4,7 @@
 # every one, so that those forms are built and tested on Linux too.
 #
 # The writer's choices reach the code through one generated header,
-# platform/posix_features.h, read only by src/platform/posix_file_calls.cpp; the disk
+# platform/posix_features.h, read only by src/platform/posix_file_calls_posix.cpp; the disk
 # flush is a file pair chosen here.
 include(CheckCXXSourceCompiles)
 include(CheckCXXSymbolExists)
@@ -81,3 +81,10 @@ tessaline_posix_call(TESSALINE_HAVE_SYNCFS "disk flush (--sync, \"Saving to disk
 #include <fcntl.h>
 #include <unistd.h>
 int main() { return syncfs(open(".", O_TMPFILE | O_WRONLY, 0600)); }]])
+
+# The units whose NAME_linux.cpp the build takes instead of NAME_posix.cpp
+# (cmake/platform-sources.cmake).
+set(TESSALINE_LINUX_UNITS)
+if(TESSALINE_HAVE_SYNCFS)
+  list(APPEND TESSALINE_LINUX_UNITS disk_flush)
+endif()

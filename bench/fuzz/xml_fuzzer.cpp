@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tessaline::ConvertResult result =
       tessaline::ConvertBuffer(document, options, text, pieceSize, walkThreadAbove);
   // A failed document yields nothing; a failure always says why.
-  if (!result.Ok() && (!text.empty() || result.reason.empty())) std::abort();
+  if (!result.Ok() && (!text.empty() || result.Reason.empty())) std::abort();
 
   // The pieces the document arrives in, and the thread it is walked on, change neither
   // the outcome nor the text. (The wording and place of an error can: the push parser
@@ -52,10 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One known difference is left out: bytes that a converter from ICU can't decode
   // are refused or skipped depending on where a piece ends.
   const auto undecodable = [](const tessaline::ConvertResult& r) {
-    return r.reason.rfind("Input is not proper", 0) == 0 || r.reason.rfind("Input holds bytes", 0) == 0;
+    return r.Reason.rfind("Input is not proper", 0) == 0 || r.Reason.rfind("Input holds bytes", 0) == 0;
   };
   if (undecodable(once) || undecodable(result)) return 0;
-  if (once.status != result.status || whole != text) std::abort();
+  if (once.Status != result.Status || whole != text) std::abort();
 
   if (result.Ok() && (flags & 4) != 0) {
     // The result as it would be written, in the desktop's encoding.

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QTimer>
 
-#include "platform/parent_console.h"
 #include "ui/form1.h"
+#include "ui/parent_console.h"
 #include "ui/program_arguments.h"
 #include "ui/qt_dialogs.h"
 
@@ -24,9 +24,9 @@ QStringList ArgumentList(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
   // --version and --help answer without a display.
   const tessaline::ProgramArguments early = tessaline::ReadProgramArguments(ArgumentList(argc, argv));
-  if (early.showHelp || early.showVersion) {
+  if (early.ShowHelp || early.ShowVersion) {
     tessaline::UseParentConsole();
-    const QString text = early.showHelp ? tessaline::ProgramHelpText() : tessaline::ProgramVersionText();
+    const QString text = early.ShowHelp ? tessaline::ProgramHelpText() : tessaline::ProgramVersionText();
     std::fputs(text.toLocal8Bit().constData(), stdout);
     return 0;
   }
@@ -36,15 +36,15 @@ int main(int argc, char* argv[]) {
   // list comes from the wide command line on Windows, so that a file name outside the
   // ANSI code page arrives whole (unless Qt's own options were given too).
   const tessaline::ProgramArguments arguments = tessaline::ReadProgramArguments(QCoreApplication::arguments());
-  for (const QString& option : arguments.unknownOptions) {
+  for (const QString& option : arguments.UnknownOptions) {
     std::fprintf(stderr, "tessaline: unknown option '%s' ignored\n", option.toLocal8Bit().constData());
   }
 
   tessaline::QtDialogs dialogs;
   tessaline::Form1 form1(dialogs);
   form1.show();
-  if (!arguments.files.isEmpty()) {
-    QTimer::singleShot(0, &form1, [&form1, files = arguments.files] { form1.OpenFiles(files); });
+  if (!arguments.Files.isEmpty()) {
+    QTimer::singleShot(0, &form1, [&form1, files = arguments.Files] { form1.OpenFiles(files); });
   }
   return app.exec();
 }

@@ -49,8 +49,7 @@ unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()
 }  // namespace
 
 std::string UsageErrorText(const std::string& message) {
-  return std::string(kProgram) + ": " + message + "\nTry '" + kProgram +
-         " --help' for more information.\n";
+  return std::string(kProgram) + ": " + message + "\nTry '" + kProgram + " --help' for more information.\n";
 }
 
 std::string UsageText() {
@@ -132,20 +131,20 @@ namespace {
 
 // The options as typed, before they are checked and made into a CommandLine.
 struct TypedOptions {
-  std::string separator = ",";
-  std::string encoding;  // empty: the system's code page
-  std::string extension;
-  bool noTags = false;
-  bool noData = false;
-  bool attributes = false;
-  bool csv = false;
-  bool withFileName = false;
-  bool positions = false;
-  bool help = false;
-  bool version = false;
-  unsigned jobs = 0;
-  const CLI::Option* output = nullptr;
-  const CLI::Option* ext = nullptr;
+  std::string Separator = ",";
+  std::string Encoding;  // empty: the system's code page
+  std::string Extension;
+  bool NoTags = false;
+  bool NoData = false;
+  bool Attributes = false;
+  bool Csv = false;
+  bool WithFileName = false;
+  bool Positions = false;
+  bool Help = false;
+  bool Version = false;
+  unsigned Jobs = 0;
+  const CLI::Option* Output = nullptr;
+  const CLI::Option* Ext = nullptr;
 };
 
 // CLI11 reads the arguments; the help text is our own, so its own flag is off.
@@ -153,94 +152,93 @@ void DeclareOptions(CLI::App& app, CommandLine& cl, TypedOptions& typed) {
   app.set_help_flag();
   // "/x" is a path, never an option (CLI11 takes it for one on Windows otherwise).
   app.allow_windows_style_options(false);
-  app.add_flag("-h,--help", typed.help);
-  app.add_flag("--version", typed.version);
-  auto* output = app.add_option("-o,--output", cl.outputFolder);
-  typed.output = output;
-  app.add_option("-s,--separator", typed.separator);
-  app.add_flag("--no-tags", typed.noTags);
-  app.add_flag("--no-data", typed.noData);
-  app.add_option("-e,--encoding", typed.encoding)
+  app.add_flag("-h,--help", typed.Help);
+  app.add_flag("--version", typed.Version);
+  auto* output = app.add_option("-o,--output", cl.OutputFolder);
+  typed.Output = output;
+  app.add_option("-s,--separator", typed.Separator);
+  app.add_flag("--no-tags", typed.NoTags);
+  app.add_flag("--no-data", typed.NoData);
+  app.add_option("-e,--encoding", typed.Encoding)
       ->transform(CLI::IsMember({"windows-1252", "utf-8"}, CLI::ignore_case));
-  typed.ext = app.add_option("--ext", typed.extension);
-  app.add_flag("--stdout", cl.toStdout)->excludes(output);
-  app.add_option("-j,--jobs", typed.jobs)->check(CLI::Range(1u, 1024u));
-  auto* filesFrom = app.add_option("--files-from", cl.filesFrom);
-  app.add_flag("-0,--null", cl.filesFromNull)->needs(filesFrom);
-  app.add_flag("--attributes", typed.attributes);
-  app.add_flag("--csv", typed.csv);
-  app.add_flag("-H,--with-filename", typed.withFileName);
-  app.add_flag("--positions", typed.positions);
-  app.add_flag("-q,--quiet", cl.quiet);
-  app.add_flag("--sync", cl.sync);
-  app.add_option("PATH", cl.paths);
+  typed.Ext = app.add_option("--ext", typed.Extension);
+  app.add_flag("--stdout", cl.ToStdout)->excludes(output);
+  app.add_option("-j,--jobs", typed.Jobs)->check(CLI::Range(1u, 1024u));
+  auto* filesFrom = app.add_option("--files-from", cl.FilesFrom);
+  app.add_flag("-0,--null", cl.FilesFromNull)->needs(filesFrom);
+  app.add_flag("--attributes", typed.Attributes);
+  app.add_flag("--csv", typed.Csv);
+  app.add_flag("-H,--with-filename", typed.WithFileName);
+  app.add_flag("--positions", typed.Positions);
+  app.add_flag("-q,--quiet", cl.Quiet);
+  app.add_flag("--sync", cl.Sync);
+  app.add_option("PATH", cl.Paths);
 }
 
 // Completes cl from the typed options. Empty, or what makes them a usage error.
 std::string CompleteCommandLine(CommandLine& cl, const TypedOptions& typed) {
-  if (cl.paths.empty() && cl.filesFrom.empty()) return "no PATH given";
+  if (cl.Paths.empty() && cl.FilesFrom.empty()) return "no PATH given";
   // Standard input holds one document, and is read once.
-  const auto standardInputs = std::count(cl.paths.begin(), cl.paths.end(), kStandardInputPath);
+  const auto standardInputs = std::count(cl.Paths.begin(), cl.Paths.end(), kStandardInputPath);
   if (standardInputs > 1) return "standard input (-) can be given only once";
-  if (standardInputs > 0 && cl.filesFrom == kStandardInputPath)
+  if (standardInputs > 0 && cl.FilesFrom == kStandardInputPath)
     return "--files-from - and the PATH - can't both read standard input";
-  cl.outputFolder = WithNativeSeparators(cl.outputFolder);
-  if (typed.output->count() > 0 && !FolderExists(cl.outputFolder)) {
-    return "output folder does not exist: " + cl.outputFolder;
+  cl.OutputFolder = WithNativeSeparators(cl.OutputFolder);
+  if (typed.Output->count() > 0 && !FolderExists(cl.OutputFolder)) {
+    return "output folder does not exist: " + cl.OutputFolder;
   }
-  if (typed.ext->count() > 0) {
-    if (typed.extension.empty()) return "--ext needs an extension";
-    cl.pattern = "*." + typed.extension;
+  if (typed.Ext->count() > 0) {
+    if (typed.Extension.empty()) return "--ext needs an extension";
+    cl.Pattern = "*." + typed.Extension;
   }
 
-  cl.flatten.KeepTags = !typed.noTags;
-  cl.flatten.KeepData = !typed.noData;
-  cl.flatten.Separator = DecodeSeparator(typed.separator);
-  cl.flatten.Attributes = typed.attributes;
-  cl.flatten.Csv = typed.csv;
-  cl.flatten.Positions = typed.positions;
-  cl.flatten.WithFileName = typed.withFileName;
-  if (typed.withFileName && !cl.toStdout) return "--with-filename needs --stdout";
-  if (typed.csv && !IsCsvSeparator(cl.flatten.Separator)) {
+  cl.Flatten.KeepTags = !typed.NoTags;
+  cl.Flatten.KeepData = !typed.NoData;
+  cl.Flatten.Separator = DecodeSeparator(typed.Separator);
+  cl.Flatten.Attributes = typed.Attributes;
+  cl.Flatten.Csv = typed.Csv;
+  cl.Flatten.Positions = typed.Positions;
+  cl.Flatten.WithFileName = typed.WithFileName;
+  if (typed.WithFileName && !cl.ToStdout) return "--with-filename needs --stdout";
+  if (typed.Csv && !IsCsvSeparator(cl.Flatten.Separator)) {
     return "--csv needs a separator of one character other than a double quote, CR or LF";
   }
-  cl.encoding = typed.encoding == "utf-8"          ? OutputEncoding::Utf8
-                : typed.encoding == "windows-1252" ? OutputEncoding::Windows1252
+  cl.Encoding = typed.Encoding == "utf-8"          ? OutputEncoding::Utf8
+                : typed.Encoding == "windows-1252" ? OutputEncoding::Windows1252
                                                    : OutputEncoding::SystemCodePage;
-  cl.jobs = typed.jobs > 0 ? typed.jobs : DefaultJobs();
+  cl.Jobs = typed.Jobs > 0 ? typed.Jobs : DefaultJobs();
   return {};
 }
 
 }  // namespace
 
-ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                   std::ostream& err) {
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   ParsedCommandLine parsed;
   TypedOptions typed;
   CLI::App app{"", kProgram};
-  DeclareOptions(app, parsed.commandLine, typed);
+  DeclareOptions(app, parsed.CommandLine, typed);
   try {
     std::vector<std::string> args = SplitEmptyValues(argc, argv);
     app.parse(args);
   } catch (const CLI::ParseError& e) {
-    parsed.exitCode = UsageError(err, e.what());
+    parsed.ExitCode = UsageError(err, e.what());
     return parsed;
   }
 
-  if (typed.help) {
+  if (typed.Help) {
     out << UsageText();
     return parsed;
   }
-  if (typed.version) {
+  if (typed.Version) {
     out << kProgram << " " << TESSALINE_VERSION << "\n";
     return parsed;
   }
-  const std::string error = CompleteCommandLine(parsed.commandLine, typed);
+  const std::string error = CompleteCommandLine(parsed.CommandLine, typed);
   if (!error.empty()) {
-    parsed.exitCode = UsageError(err, error);
+    parsed.ExitCode = UsageError(err, error);
     return parsed;
   }
-  parsed.run = true;
+  parsed.Run = true;
   return parsed;
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/conversion_options.h"
+#include "conversion/flatten_options.h"
 
 namespace tessaline {
 
@@ -14,17 +14,17 @@ namespace tessaline {
 inline constexpr const char* kEveryFilePattern = "*.*";
 
 struct CommandLine {
-  std::vector<std::string> paths;  // PATH arguments, in the order given
-  std::string filesFrom;           // --files-from FILE ("-" for standard input); empty: none
-  bool filesFromNull = false;      // -0: --files-from entries end with NUL, not a line end
-  std::string outputFolder;        // -o DIR; empty: beside each source
-  FlattenOptions flatten;
-  OutputEncoding encoding = OutputEncoding::SystemCodePage;
-  std::string pattern = kEveryFilePattern;  // file pattern for folder PATHs
-  bool toStdout = false;
-  unsigned jobs = 1;
-  bool quiet = false;
-  bool sync = false;               // flush the results' file systems before the exit
+  std::vector<std::string> Paths;  // PATH arguments, in the order given
+  std::string FilesFrom;           // --files-from FILE ("-" for standard input); empty: none
+  bool FilesFromNull = false;      // -0: --files-from entries end with NUL, not a line end
+  std::string OutputFolder;        // -o DIR; empty: beside each source
+  FlattenOptions Flatten;
+  OutputEncoding Encoding = OutputEncoding::SystemCodePage;
+  std::string Pattern = kEveryFilePattern;  // file pattern for folder PATHs
+  bool ToStdout = false;
+  unsigned Jobs = 1;
+  bool Quiet = false;
+  bool Sync = false;  // flush the results' file systems before the exit
 };
 
 // Exit statuses of the tool.
@@ -33,15 +33,14 @@ inline constexpr int kExitSomeFailed = 1;
 inline constexpr int kExitUsage = 2;
 
 struct ParsedCommandLine {
-  bool run = false;    // false: nothing more to do, exit with exitCode
-  int exitCode = kExitConverted;
-  CommandLine commandLine;
+  bool Run = false;  // false: nothing more to do, exit with ExitCode
+  int ExitCode = kExitConverted;
+  tessaline::CommandLine CommandLine;
 };
 
 // Reads the arguments. Help and version go to out; usage errors go to err as one
 // line and a hint, with exit status 2.
-ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                   std::ostream& err);
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 // The two lines that report a usage error: the message, then where to find help.
 std::string UsageErrorText(const std::string& message);

@@ -21,44 +21,45 @@ int RunConvertCommand(int argc, const char* const* argv) {
   IgnoreBrokenPipes();
 
   ParsedCommandLine parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
-  if (!parsed.run) return parsed.exitCode;
-  const CommandLine& commandLine = parsed.commandLine;
+  if (!parsed.Run) return parsed.ExitCode;
+  const CommandLine& commandLine = parsed.CommandLine;
 
   // Progress goes to a terminal, and not to the one the results are printed on.
-  const bool showProgress = !commandLine.quiet && IsTerminal(kStandardError) &&
-                            !(commandLine.toStdout && IsTerminal(kStandardOutput));
+  const bool showProgress = !commandLine.Quiet && IsTerminal(kStandardError) &&
+                            !(commandLine.ToStdout && IsTerminal(kStandardOutput));
   Reporter reporter(kStandardError, showProgress);
   CatchInterruptions();
 
   InputList inputs = CollectInputs(commandLine, reporter);
-  if (!inputs.usageError.empty()) {
-    std::string text = UsageErrorText(inputs.usageError);
+  if (!inputs.UsageError.empty()) {
+    std::string text = UsageErrorText(inputs.UsageError);
     text.pop_back();
     reporter.Line(text);
     return kExitUsage;
   }
-  reporter.SetTotal(inputs.files.size());
+  reporter.SetTotal(inputs.Files.size());
 
-  int failures = inputs.failures;
-  if (commandLine.toStdout) {
+  int failures = inputs.Failures;
+  if (commandLine.ToStdout) {
     std::cout.flush();
     const StdoutOutcome outcome =
-        RunToStdout(PlanToStdout(std::move(inputs.files)), commandLine, reporter, kStandardOutput);
-    failures += outcome.failures;
+        RunToStdout(PlanToStdout(std::move(inputs.Files)), commandLine, reporter, kStandardOutput);
+    failures += outcome.Failures;
   } else {
     // Standard input has no name to give a result file: its result goes to standard
     // output, after the files' results are written.
-    const auto standardInput = std::find(inputs.files.begin(), inputs.files.end(), kStandardInputPath);
-    const bool readStandardInput = standardInput != inputs.files.end();
-    if (readStandardInput) inputs.files.erase(standardInput);
+    const auto standardInput = std::find(inputs.Files.begin(), inputs.Files.end(), kStandardInputPath);
+    const bool readStandardInput = standardInput != inputs.Files.end();
+    if (readStandardInput) inputs.Files.erase(standardInput);
     std::vector<std::string> written;
-    failures += RunToFiles(PlanToFiles(std::move(inputs.files), commandLine.outputFolder),
-                           commandLine, reporter, commandLine.sync ? &written : nullptr);
+    failures += RunToFiles(PlanToFiles(std::move(inputs.Files), commandLine.OutputFolder), commandLine, reporter,
+                           commandLine.Sync ? &written : nullptr);
     // With --sync, exit status 0 means the results are on the disk.
-    if (commandLine.sync && !StopFlag()) failures += FlushResults(written, reporter);
+    if (commandLine.Sync && !StopFlag()) failures += FlushResults(written, reporter);
     if (readStandardInput && !StopFlag()) {
       std::cout.flush();
-      failures += RunToStdout(PlanToStdout({kStandardInputPath}), commandLine, reporter, kStandardOutput).failures;
+      failures +=
+          RunToStdout(PlanToStdout({kStandardInputPath}), commandLine, reporter, kStandardOutput).Failures;
     }
   }
   reporter.Close();

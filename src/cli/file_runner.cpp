@@ -23,28 +23,31 @@ int RunToFiles(const JobPlan& plan, const CommandLine& commandLine, Reporter& re
   std::atomic<bool>& stop = StopFlag();
 
   auto work = [&] {
-    for (std::size_t c = nextChain++; c < plan.chains.size(); c = nextChain++) {
-      for (const std::size_t index : plan.chains[c]) {
+    for (std::size_t c = nextChain++; c < plan.Chains.size(); c = nextChain++) {
+      for (const std::size_t index : plan.Chains[c]) {
         if (stop) return;
-        const Job& job = plan.jobs[index];
-        reporter.Started(job.input);
-        const ConvertResult result = ConvertFile(job.input, job.result, commandLine.flatten, commandLine.encoding,
-                                                 &stop, kPieceSize, kNoInputLimit, &oldResults);
-        if (result.status == ConvertStatus::Cancelled) return;
+        const Job& job = plan.Jobs[index];
+        reporter.Started(job.Input);
+        const ConvertResult result = ConvertFile({.InputPath = job.Input,
+                                                  .OutputPath = job.Result,
+                                                  .Flatten = commandLine.Flatten,
+                                                  .Encoding = commandLine.Encoding,
+                                                  .Cancel = &stop,
+                                                  .OldResults = &oldResults});
+        if (result.Status == ConvertStatus::Cancelled) return;
         if (!result.Ok()) {
-          reporter.Line(FailureLine(job.input, job.result, result));
+          reporter.Line(FailureLine(job.Input, job.Result, result));
           ++failures;
         } else if (written != nullptr) {
           const std::lock_guard lock(writtenMutex);
-          written->push_back(job.result);
+          written->push_back(job.Result);
         }
         reporter.Finished();
       }
     }
   };
 
-  const std::size_t workers =
-      std::min<std::size_t>(std::max(1u, commandLine.jobs), plan.chains.size());
+  const std::size_t workers = std::min<std::size_t>(std::max(1u, commandLine.Jobs), plan.Chains.size());
   if (workers <= 1) {
     work();
   } else {
@@ -60,7 +63,7 @@ int RunToFiles(const JobPlan& plan, const CommandLine& commandLine, Reporter& re
 int FlushResults(const std::vector<std::string>& written, Reporter& reporter) {
   const std::vector<FlushFailure> failures = FlushFileSystems(written);
   for (const FlushFailure& failure : failures)
-    reporter.Line(failure.folder + ": cannot flush to disk: " + failure.reason);
+    reporter.Line(failure.Folder + ": cannot flush to disk: " + failure.Reason);
   return static_cast<int>(failures.size());
 }
 

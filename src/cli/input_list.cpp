@@ -28,42 +28,41 @@ bool MatchesExtension(const std::string& file, const std::string& pattern) {
   return suffix > 0 && MatchesWildcard(std::string_view(name).substr(0, name.size() - suffix), pattern);
 }
 
-void AddPathArgument(const std::string& typed, const CommandLine& commandLine,
-                     Reporter& reporter, InputList& inputs) {
+void AddPathArgument(const std::string& typed, const CommandLine& commandLine, Reporter& reporter,
+                     InputList& inputs) {
   const std::string path = WithNativeSeparators(typed);
   // "-" is standard input, even where a folder of that name exists ("./-" names it).
   if (path == kStandardInputPath || !FolderExists(path)) {
-    inputs.files.push_back(path);
+    inputs.Files.push_back(path);
     return;
   }
-  const bool everyFile = commandLine.pattern == kEveryFilePattern;
+  const bool everyFile = commandLine.Pattern == kEveryFilePattern;
   // A folder that can't be listed is a failure: a script must not take a tree it
   // could not read for a converted one.
   ScanFolderTree(
       path, kEveryFilePattern,
       [&](const std::string& file) {
-        if (everyFile || MatchesExtension(file, commandLine.pattern)) inputs.files.push_back(file);
+        if (everyFile || MatchesExtension(file, commandLine.Pattern)) inputs.Files.push_back(file);
       },
       {},
       [&](int, const std::string& description) {
         reporter.Line(path + ": " + description);
-        ++inputs.failures;
+        ++inputs.Failures;
       },
       {},
       [&](const std::string& folder, const std::string& description) {
         reporter.Line(ShownFolder(folder) + ": cannot list folder: " + description);
-        ++inputs.failures;
+        ++inputs.Failures;
       });
 }
 
 // Line ends: LF, with a CR before it dropped. NUL ends (-0): the entry as it stands,
 // since a file name may hold CR, LF or anything else but NUL.
-void ReadPathLines(std::istream& in, const CommandLine& commandLine, Reporter& reporter,
-                   InputList& inputs) {
-  const char end = commandLine.filesFromNull ? '\0' : '\n';
+void ReadPathLines(std::istream& in, const CommandLine& commandLine, Reporter& reporter, InputList& inputs) {
+  const char end = commandLine.FilesFromNull ? '\0' : '\n';
   std::string line;
   while (std::getline(in, line, end)) {
-    if (!commandLine.filesFromNull && !line.empty() && line.back() == '\r') line.pop_back();
+    if (!commandLine.FilesFromNull && !line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
     // Only the PATH argument "-" is standard input; a listed "-" is the file of that name.
     if (line == kStandardInputPath) line = std::string(".") + PathSeparator() + line;
@@ -75,26 +74,24 @@ void ReadPathLines(std::istream& in, const CommandLine& commandLine, Reporter& r
 
 InputList CollectInputs(const CommandLine& commandLine, Reporter& reporter) {
   InputList inputs;
-  for (const std::string& path : commandLine.paths)
-    AddPathArgument(path, commandLine, reporter, inputs);
+  for (const std::string& path : commandLine.Paths) AddPathArgument(path, commandLine, reporter, inputs);
 
-  if (commandLine.filesFrom.empty()) return inputs;
-  if (commandLine.filesFrom == "-") {
+  if (commandLine.FilesFrom.empty()) return inputs;
+  if (commandLine.FilesFrom == "-") {
     ReadPathLines(std::cin, commandLine, reporter, inputs);
     return inputs;
   }
-  if (FolderExists(commandLine.filesFrom)) {
-    inputs.usageError = "cannot read " + commandLine.filesFrom + ": " + std::strerror(EISDIR);
+  if (FolderExists(commandLine.FilesFrom)) {
+    inputs.UsageError = "cannot read " + commandLine.FilesFrom + ": " + std::strerror(EISDIR);
     return inputs;
   }
-  std::ifstream file(Utf8Path(commandLine.filesFrom), std::ios::binary);
+  std::ifstream file(Utf8Path(commandLine.FilesFrom), std::ios::binary);
   if (!file) {
-    inputs.usageError = "cannot read " + commandLine.filesFrom + ": " + std::strerror(errno);
+    inputs.UsageError = "cannot read " + commandLine.FilesFrom + ": " + std::strerror(errno);
     return inputs;
   }
   ReadPathLines(file, commandLine, reporter, inputs);
-  if (file.bad())
-    inputs.usageError = "cannot read " + commandLine.filesFrom + ": " + std::strerror(errno);
+  if (file.bad()) inputs.UsageError = "cannot read " + commandLine.FilesFrom + ": " + std::strerror(errno);
   return inputs;
 }
 

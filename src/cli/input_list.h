@@ -11,9 +11,9 @@
 namespace tessaline {
 
 struct InputList {
-  std::vector<std::string> files;  // in input order
-  int failures = 0;                // folder-scan failures, already reported
-  std::string usageError;          // non-empty: --files-from could not be read
+  std::vector<std::string> Files;  // in input order
+  int Failures = 0;                // folder-scan failures, already reported
+  std::string UsageError;          // non-empty: --files-from could not be read
 };
 
 // PATH arguments first, then the --files-from lines (one PATH a line, CR LF accepted,

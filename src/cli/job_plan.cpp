@@ -20,14 +20,14 @@ namespace {
 // A file path's identity: its folder (the same for two spellings of one folder) and
 // its name. The name points into the path, which outlives the key.
 struct FileKey {
-  std::size_t folder;
-  std::string_view name;
+  std::size_t Folder;
+  std::string_view Name;
   bool operator==(const FileKey&) const = default;
 };
 
 struct FileKeyHash {
   std::size_t operator()(const FileKey& key) const {
-    return std::hash<std::string_view>{}(key.name) ^ (key.folder * 0x9E3779B97F4A7C15ULL);
+    return std::hash<std::string_view>{}(key.Name) ^ (key.Folder * 0x9E3779B97F4A7C15ULL);
   }
 };
 
@@ -37,14 +37,15 @@ class FileKeys {
  public:
   FileKey Key(std::string_view path) {
     const auto last = path.find_last_of(kNativeSeparators);
-    const std::string_view folder = last == std::string_view::npos ? std::string_view(".") : path.substr(0, last + 1);
+    const std::string_view folder = last == std::string_view::npos ? std::string_view(".")
+                                                                   : path.substr(0, last + 1);
     std::string_view name = last == std::string_view::npos ? path : path.substr(last + 1);
     // Where case makes no difference, the name goes by its upper-cased form.
     if constexpr (kNamesIgnoreCase) name = *foldedNames_.insert(OrderKey(name)).first;
     // Inputs come in runs from one folder and their results go to one: most paths
     // need no lookup at all.
     for (const Recent& recent : recent_) {
-      if (recent.used && recent.spelling == folder) return {recent.folder, name};
+      if (recent.Used && recent.Spelling == folder) return {recent.Folder, name};
     }
     auto [it, inserted] = spellings_.try_emplace(std::string(folder));
     if (inserted) it->second = Identify(it->first);
@@ -58,7 +59,7 @@ class FileKeys {
   std::size_t Identify(const std::string& folder) {
     std::string identity;
     if (const auto file = GetFileIdentity(folder)) {
-      identity = std::to_string(file->device) + ":" + std::to_string(file->inode);
+      identity = std::to_string(file->Device) + ":" + std::to_string(file->Inode);
     } else {
       std::error_code ignored;
       identity = std::filesystem::absolute(folder, ignored).lexically_normal().string();
@@ -70,9 +71,9 @@ class FileKeys {
   std::unordered_map<std::string, std::size_t> spellings_;
   std::unordered_map<std::string, std::size_t> identities_;
   struct Recent {
-    std::string_view spelling;  // a key of spellings_, which never moves
-    std::size_t folder = 0;
-    bool used = false;
+    std::string_view Spelling;  // a key of spellings_, which never moves
+    std::size_t Folder = 0;
+    bool Used = false;
   };
   std::array<Recent, 2> recent_{};
   std::size_t next_ = 0;
@@ -104,45 +105,44 @@ class JobSets {
 
 JobPlan PlanToFiles(std::vector<std::string> inputs, const std::string& outputFolder) {
   JobPlan plan;
-  plan.jobs.reserve(inputs.size());
+  plan.Jobs.reserve(inputs.size());
   for (std::string& input : inputs) {
-    std::string result =
-        outputFolder.empty() ? ResultPath(input, SaveMode::SaveBesideSource, "")
-                             : ResultPath(input, SaveMode::SaveToFolder, outputFolder);
-    plan.jobs.push_back({std::move(input), std::move(result)});
+    std::string result = outputFolder.empty() ? ResultPath(input, SaveMode::SaveBesideSource, "")
+                                              : ResultPath(input, SaveMode::SaveToFolder, outputFolder);
+    plan.Jobs.push_back({std::move(input), std::move(result)});
   }
 
   FileKeys keys;
-  JobSets sets(plan.jobs.size());
+  JobSets sets(plan.Jobs.size());
   // The job strings stay where they are from here on: the keys point into them.
   std::unordered_map<FileKey, std::size_t, FileKeyHash> firstToTouch;
-  firstToTouch.reserve(plan.jobs.size() * 2);
-  for (std::size_t i = 0; i < plan.jobs.size(); ++i) {
-    for (const std::string* path : {&plan.jobs[i].input, &plan.jobs[i].result}) {
+  firstToTouch.reserve(plan.Jobs.size() * 2);
+  for (std::size_t i = 0; i < plan.Jobs.size(); ++i) {
+    for (const std::string* path : {&plan.Jobs[i].Input, &plan.Jobs[i].Result}) {
       auto [it, inserted] = firstToTouch.try_emplace(keys.Key(*path), i);
       if (!inserted) sets.Join(it->second, i);
     }
   }
 
-  std::vector<std::size_t> chainOfRoot(plan.jobs.size(), SIZE_MAX);
-  for (std::size_t i = 0; i < plan.jobs.size(); ++i) {
+  std::vector<std::size_t> chainOfRoot(plan.Jobs.size(), SIZE_MAX);
+  for (std::size_t i = 0; i < plan.Jobs.size(); ++i) {
     const std::size_t root = sets.Find(i);
     if (chainOfRoot[root] == SIZE_MAX) {
-      chainOfRoot[root] = plan.chains.size();
-      plan.chains.emplace_back();
+      chainOfRoot[root] = plan.Chains.size();
+      plan.Chains.emplace_back();
     }
-    plan.chains[chainOfRoot[root]].push_back(i);
+    plan.Chains[chainOfRoot[root]].push_back(i);
   }
   return plan;
 }
 
 JobPlan PlanToStdout(std::vector<std::string> inputs) {
   JobPlan plan;
-  plan.jobs.reserve(inputs.size());
-  plan.chains.reserve(inputs.size());
+  plan.Jobs.reserve(inputs.size());
+  plan.Chains.reserve(inputs.size());
   for (std::string& input : inputs) {
-    plan.chains.push_back({plan.jobs.size()});
-    plan.jobs.push_back({std::move(input), {}});
+    plan.Chains.push_back({plan.Jobs.size()});
+    plan.Jobs.push_back({std::move(input), {}});
   }
   return plan;
 }

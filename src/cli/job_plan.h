@@ -8,16 +8,16 @@
 namespace tessaline {
 
 struct Job {
-  std::string input;
-  std::string result;  // empty when results go to standard output
+  std::string Input;
+  std::string Result;  // empty when results go to standard output
 };
 
 struct JobPlan {
-  std::vector<Job> jobs;  // in input order
+  std::vector<Job> Jobs;  // in input order
   // Jobs that touch the same file (the same result, or one's result is another's
   // input) form one chain, run in input order by one worker, so the later input
   // wins whatever the number of workers. Chains are ordered by their first job.
-  std::vector<std::vector<std::size_t>> chains;
+  std::vector<std::vector<std::size_t>> Chains;
 };
 
 // One job per input; result paths as the desktop program names them, in

@@ -21,11 +21,11 @@ std::string KeepTail(const std::string& text, std::size_t width) {
 
 std::string FailureLine(const std::string& inputPath, const std::string& resultPath,
                         const ConvertResult& result) {
-  if (result.status == ConvertStatus::WriteFailed)
-    return inputPath + ": cannot write " + resultPath + ": " + result.reason;
-  if (result.line <= 0) return inputPath + ": " + result.reason;
-  return inputPath + ":" + std::to_string(result.line) + ":" + std::to_string(result.column) +
-         ": " + result.reason;
+  if (result.Status == ConvertStatus::WriteFailed)
+    return inputPath + ": cannot write " + resultPath + ": " + result.Reason;
+  if (result.Line <= 0) return inputPath + ": " + result.Reason;
+  return inputPath + ":" + std::to_string(result.Line) + ":" + std::to_string(result.Column) + ": " +
+         result.Reason;
 }
 
 Reporter::Reporter(int fd, bool showProgress) : fd_(fd), showProgress_(showProgress) {}

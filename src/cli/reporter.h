@@ -15,8 +15,7 @@ namespace tessaline {
 //   PATH:LINE:COLUMN: REASON            a file that is not well-formed
 //   PATH: REASON                        a file that could not be read at all
 //   PATH: cannot write RESULT: REASON   a result that could not be written
-std::string FailureLine(const std::string& inputPath, const std::string& resultPath,
-                        const ConvertResult& result);
+std::string FailureLine(const std::string& inputPath, const std::string& resultPath, const ConvertResult& result);
 
 class Reporter {
  public:

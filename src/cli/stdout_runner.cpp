@@ -27,10 +27,10 @@ constexpr std::uintmax_t kSpoolAbove = 1 << 20;
 constexpr std::size_t kCopyChunk = 1 << 20;
 
 struct Slot {
-  bool ready = false;
-  ConvertResult result;
-  std::string text;       // the result, when held in memory
-  std::string spoolFile;  // the result, when spooled
+  bool Ready = false;
+  ConvertResult Result;
+  std::string Text;       // the result, when held in memory
+  std::string SpoolFile;  // the result, when spooled
 };
 
 // Copies a spooled result to fd and removes it. Returns 0 or the errno of a failed
@@ -89,14 +89,19 @@ bool IsLarge(const std::string& path) {
 Slot Convert(const Job& job, std::size_t index, const CommandLine& commandLine, SpoolFolder& spool,
              std::atomic<bool>& stop) {
   Slot slot;
-  FlattenOptions flatten = commandLine.flatten;
-  if (flatten.WithFileName) flatten.FileName = job.input;  // -H: the path as the plan has it
-  if (IsLarge(job.input) && !spool.Path().empty()) {
-    slot.spoolFile = spool.Path() + PathSeparator() + std::to_string(index) + ".txt";
-    slot.result = ConvertFile(job.input, slot.spoolFile, flatten, commandLine.encoding, &stop);
-    if (!slot.result.Ok() && slot.result.status != ConvertStatus::WriteFailed) slot.spoolFile.clear();
+  FlattenOptions flatten = commandLine.Flatten;
+  if (flatten.WithFileName) flatten.FileName = job.Input;  // -H: the path as the plan has it
+  if (IsLarge(job.Input) && !spool.Path().empty()) {
+    slot.SpoolFile = spool.Path() + PathSeparator() + std::to_string(index) + ".txt";
+    slot.Result = ConvertFile({.InputPath = job.Input,
+                               .OutputPath = slot.SpoolFile,
+                               .Flatten = flatten,
+                               .Encoding = commandLine.Encoding,
+                               .Cancel = &stop});
+    if (!slot.Result.Ok() && slot.Result.Status != ConvertStatus::WriteFailed) slot.SpoolFile.clear();
   } else {
-    slot.result = ConvertFileToText(job.input, flatten, commandLine.encoding, slot.text);
+    slot.Result = ConvertFileToText(
+        {.InputPath = job.Input, .Flatten = flatten, .Encoding = commandLine.Encoding}, slot.Text);
   }
   return slot;
 }
@@ -104,29 +109,28 @@ Slot Convert(const Job& job, std::size_t index, const CommandLine& commandLine, 
 // Hands one converted job to fd, or reports its failure. Returns 0 or the errno of a
 // failed write.
 int WriteSlot(const Job& job, const Slot& slot, Reporter& reporter, int fd, StdoutOutcome& outcome) {
-  if (!slot.result.Ok()) {
-    reporter.Line(FailureLine(job.input, slot.spoolFile, slot.result));
-    ++outcome.failures;
+  if (!slot.Result.Ok()) {
+    reporter.Line(FailureLine(job.Input, slot.SpoolFile, slot.Result));
+    ++outcome.Failures;
     return 0;
   }
-  if (slot.spoolFile.empty()) return WriteAll(fd, slot.text.data(), slot.text.size());
+  if (slot.SpoolFile.empty()) return WriteAll(fd, slot.Text.data(), slot.Text.size());
   std::string readError;
-  const int writeError = CopySpool(slot.spoolFile, fd, readError);
+  const int writeError = CopySpool(slot.SpoolFile, fd, readError);
   if (!readError.empty()) {
-    reporter.Line(job.input + ": cannot read " + slot.spoolFile + ": " + readError);
-    ++outcome.failures;
+    reporter.Line(job.Input + ": cannot read " + slot.SpoolFile + ": " + readError);
+    ++outcome.Failures;
   }
   return writeError;
 }
 
 }  // namespace
 
-StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
-                          Reporter& reporter, int outFd) {
+StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine, Reporter& reporter, int outFd) {
   StdoutOutcome outcome;
-  const std::size_t count = plan.jobs.size();
+  const std::size_t count = plan.Jobs.size();
   if (count == 0) return outcome;
-  const std::size_t workers = std::min<std::size_t>(std::max(1u, commandLine.jobs), count);
+  const std::size_t workers = std::min<std::size_t>(std::max(1u, commandLine.Jobs), count);
   const std::size_t window = std::max<std::size_t>(2, workers * 2);
 
   SpoolFolder spool;
@@ -143,14 +147,13 @@ StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
       std::size_t index = 0;
       {
         std::unique_lock lock(mutex);
-        changed.wait(lock,
-                     [&] { return finished || stop || next >= count || next < written + window; });
+        changed.wait(lock, [&] { return finished || stop || next >= count || next < written + window; });
         if (finished || stop || next >= count) break;
         index = next++;
       }
-      reporter.Started(plan.jobs[index].input);
-      Slot slot = Convert(plan.jobs[index], index, commandLine, spool, stop);
-      slot.ready = true;
+      reporter.Started(plan.Jobs[index].Input);
+      Slot slot = Convert(plan.Jobs[index], index, commandLine, spool, stop);
+      slot.Ready = true;
       {
         std::lock_guard lock(mutex);
         slots[index % window] = std::move(slot);
@@ -168,16 +171,16 @@ StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
     Slot slot;
     {
       std::unique_lock lock(mutex);
-      changed.wait(lock, [&] { return slots[w % window].ready || (stop && next <= w); });
-      if (!slots[w % window].ready) break;  // stopped before this job was taken
+      changed.wait(lock, [&] { return slots[w % window].Ready || (stop && next <= w); });
+      if (!slots[w % window].Ready) break;  // stopped before this job was taken
       slot = std::move(slots[w % window]);
       slots[w % window] = Slot{};
       written = w + 1;
     }
     changed.notify_all();
 
-    if (slot.result.status == ConvertStatus::Cancelled) break;
-    const int writeError = WriteSlot(plan.jobs[w], slot, reporter, outFd, outcome);
+    if (slot.Result.Status == ConvertStatus::Cancelled) break;
+    const int writeError = WriteSlot(plan.Jobs[w], slot, reporter, outFd, outcome);
     reporter.Finished();
 
     if (writeError == EPIPE) {
@@ -186,9 +189,8 @@ StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
       break;
     }
     if (writeError != 0) {
-      reporter.Line(std::string("tessaline-convert: cannot write standard output: ") +
-                    std::strerror(writeError));
-      ++outcome.failures;
+      reporter.Line(std::string("tessaline-convert: cannot write standard output: ") + std::strerror(writeError));
+      ++outcome.Failures;
       break;
     }
     if (stop) break;

@@ -8,12 +8,11 @@
 namespace tessaline {
 
 struct StdoutOutcome {
-  int failures = 0;  // inputs that failed, each reported on its own line
+  int Failures = 0;  // inputs that failed, each reported on its own line
 };
 
 // Workers convert ahead of the writer by at most a few files, so memory holds only
 // those few results; a large result is spooled through a temporary file instead.
-StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine,
-                          Reporter& reporter, int outFd);
+StdoutOutcome RunToStdout(const JobPlan& plan, const CommandLine& commandLine, Reporter& reporter, int outFd);
 
 }  // namespace tessaline

@@ -8,7 +8,7 @@ BlockQueue::BlockQueue(std::size_t blockCount, std::size_t blockSize)
     : wakeAt_(blockCount > 1 ? blockCount / 2 : 1) {
   for (std::size_t i = 0; i < blockCount; ++i) {
     EventBlock block;
-    block.bytes.resize(blockSize);
+    block.Bytes.resize(blockSize);
     empty_.push_back(std::move(block));
   }
 }
@@ -23,7 +23,7 @@ bool BlockQueue::TakeEmpty(EventBlock& block) {
   if (stopped_) return false;
   block = std::move(empty_.front());
   empty_.pop_front();
-  block.used = 0;
+  block.Used = 0;
   return true;
 }
 

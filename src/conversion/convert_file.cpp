@@ -18,15 +18,15 @@ namespace {
 
 ConvertResult Failure(ConvertStatus status, std::string reason, long line = 0, long column = 0) {
   ConvertResult result;
-  result.status = status;
-  result.reason = std::move(reason);
-  result.line = line;
-  result.column = column;
+  result.Status = status;
+  result.Reason = std::move(reason);
+  result.Line = line;
+  result.Column = column;
   return result;
 }
 
 ConvertResult ParseFailure(const ParseError& error) {
-  return Failure(ConvertStatus::ParseFailed, error.reason, error.line, error.column);
+  return Failure(ConvertStatus::ParseFailed, error.Reason, error.Line, error.Column);
 }
 
 std::size_t FileSize(const InputFile& input) { return static_cast<std::size_t>(input.Size()); }
@@ -41,46 +41,46 @@ ConvertResult OverLimitFailure() {
 // a file of several pieces, a compressed file and standard input are read (and
 // decompressed) on a thread of their own, a piece ahead.
 struct Source {
-  std::unique_ptr<ReadAhead> ahead;
-  std::unique_ptr<char[]> buffer;
-  std::size_t bufferSize = 0;
-  std::size_t size = 0;     // the file's size when it was opened
-  std::string_view first;   // the first piece, read already
-  bool haveFirst = false;
+  std::unique_ptr<ReadAhead> Ahead;
+  std::unique_ptr<char[]> Buffer;
+  std::size_t BufferSize = 0;
+  std::size_t Size = 0;    // the file's size when it was opened
+  std::string_view First;  // the first piece, read already
+  bool HaveFirst = false;
 };
 
 // Opens the source. False with result set when the file can't be read or is over limit.
 bool OpenSource(InputFile& input, std::size_t pieceSize, std::uintmax_t limit, Source& source,
                 ConvertResult& result) {
-  source.size = FileSize(input);
-  if (source.size > limit) {
+  source.Size = FileSize(input);
+  if (source.Size > limit) {
     result = OverLimitFailure();
     return false;
   }
-  if (input.IsStandardInput() || source.size > pieceSize) {
-    source.ahead = std::make_unique<ReadAhead>(input, pieceSize, limit);
+  if (input.IsStandardInput() || source.Size > pieceSize) {
+    source.Ahead = std::make_unique<ReadAhead>(input, pieceSize, limit);
     return true;
   }
-  source.bufferSize = std::min(source.size + 1, pieceSize);
-  source.buffer.reset(new char[source.bufferSize]);
-  const long got = input.Read(source.buffer.get(), source.bufferSize);
+  source.BufferSize = std::min(source.Size + 1, pieceSize);
+  source.Buffer.reset(new char[source.BufferSize]);
+  const long got = input.Read(source.Buffer.get(), source.BufferSize);
   if (got < 0) {
     result = Failure(ConvertStatus::ParseFailed, input.Reason());
     return false;
   }
-  source.first = std::string_view(source.buffer.get(), static_cast<std::size_t>(got));
-  if (source.first.size() > limit) {
+  source.First = std::string_view(source.Buffer.get(), static_cast<std::size_t>(got));
+  if (source.First.size() > limit) {
     result = OverLimitFailure();
     return false;
   }
   // A compressed file may inflate to any size: it goes the way of big files.
-  if (DetectCompression(source.first) != Compression::None) {
-    source.ahead = std::make_unique<ReadAhead>(input, pieceSize, limit, source.first);
-    source.buffer.reset();
-    source.first = {};
+  if (DetectCompression(source.First) != Compression::None) {
+    source.Ahead = std::make_unique<ReadAhead>(input, pieceSize, limit, source.First);
+    source.Buffer.reset();
+    source.First = {};
     return true;
   }
-  source.haveFirst = true;
+  source.HaveFirst = true;
   return true;
 }
 
@@ -88,7 +88,7 @@ bool OpenSource(InputFile& input, std::size_t pieceSize, std::uintmax_t limit, S
 // parsing or the caller stopped it, or when more than limit bytes of the file arrived.
 bool ParseFile(InputFile& input, Source& source, XmlReader& reader, const std::atomic<bool>* cancel,
                std::size_t pieceSize, std::uintmax_t limit, ConvertResult& result) {
-  ReadAhead* const ahead = source.ahead.get();
+  ReadAhead* const ahead = source.Ahead.get();
   std::size_t total = 0;
   bool atEnd = false;
   while (!atEnd) {
@@ -102,16 +102,16 @@ bool ParseFile(InputFile& input, Source& source, XmlReader& reader, const std::a
         result = ahead->OverLimit() ? OverLimitFailure() : Failure(ConvertStatus::ParseFailed, ahead->Reason());
         return false;
       }
-    } else if (source.haveFirst) {
-      piece = source.first;
-      source.haveFirst = false;
+    } else if (source.HaveFirst) {
+      piece = source.First;
+      source.HaveFirst = false;
     } else {
-      const long got = input.Read(source.buffer.get(), source.bufferSize);
+      const long got = input.Read(source.Buffer.get(), source.BufferSize);
       if (got < 0) {
         result = Failure(ConvertStatus::ParseFailed, input.Reason());
         return false;
       }
-      piece = std::string_view(source.buffer.get(), static_cast<std::size_t>(got));
+      piece = std::string_view(source.Buffer.get(), static_cast<std::size_t>(got));
     }
     if (piece.empty()) break;
     if (ahead == nullptr) {
@@ -123,7 +123,7 @@ bool ParseFile(InputFile& input, Source& source, XmlReader& reader, const std::a
         return false;
       }
       // A short read that brings the file to its size is its end; no read for the 0.
-      atEnd = piece.size() < source.bufferSize && total == source.size;
+      atEnd = piece.size() < source.BufferSize && total == source.Size;
     }
     if (!reader.Feed(piece.data(), piece.size())) {
       result = ParseFailure(reader.Error());
@@ -131,9 +131,9 @@ bool ParseFile(InputFile& input, Source& source, XmlReader& reader, const std::a
     }
     // A file that has grown since its size was taken is read on in whole pieces, not
     // in pieces of its old size.
-    if (ahead == nullptr && total > source.size && source.bufferSize < pieceSize) {
-      source.bufferSize = static_cast<std::size_t>(std::min<std::uintmax_t>(pieceSize, limit));
-      source.buffer.reset(new char[source.bufferSize]);
+    if (ahead == nullptr && total > source.Size && source.BufferSize < pieceSize) {
+      source.BufferSize = static_cast<std::size_t>(std::min<std::uintmax_t>(pieceSize, limit));
+      source.Buffer.reset(new char[source.BufferSize]);
     }
   }
   if (!reader.Finish()) {
@@ -171,7 +171,7 @@ bool FlattenFile(InputFile& input, ConvertToCSV& walk, bool attributes, const st
   if (!OpenSource(input, pieceSize, limit, source, result)) return false;
   // What comes through the read-ahead thread is walked on a thread too: its size is
   // not known before (standard input, a compressed file) or it is big.
-  const std::size_t size = source.ahead != nullptr ? SIZE_MAX : source.size;
+  const std::size_t size = source.Ahead != nullptr ? SIZE_MAX : source.Size;
   return Flatten(size, pieceSize, walk, attributes, [&](XmlReader& reader) {
     return ParseFile(input, source, reader, cancel, pieceSize, limit, result);
   });
@@ -184,22 +184,20 @@ bool OpenInput(InputFile& input, const std::string& path) {
 
 }  // namespace
 
-ConvertResult ConvertFile(const std::string& inputPath, const std::string& outputPath,
-                          const FlattenOptions& options, OutputEncoding encoding,
-                          const std::atomic<bool>* cancel, std::size_t pieceSize, std::uintmax_t inputLimit,
-                          OldResultQueue* oldResults) {
+ConvertResult ConvertFile(const ConvertRequest& request) {
   InputFile input;
-  if (!OpenInput(input, inputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
+  if (!OpenInput(input, request.InputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
 
-  ResultWriter writer(outputPath, encoding,
+  ResultWriter writer(request.OutputPath, request.Encoding,
                       input.IsStandardInput() ? std::nullopt : std::optional<FileIdentity>(input.Identity()));
-  writer.ReleaseOldResultOn(oldResults);
+  writer.ReleaseOldResultOn(request.OldResults);
   // A result that can't be created doesn't stop the parse: a malformed file is
   // reported as such, whatever happens to its result.
   writer.Open();
-  ConvertToCSV walk(options, writer);
+  ConvertToCSV walk(request.Flatten, writer);
   ConvertResult result;
-  if (!FlattenFile(input, walk, options.Attributes, cancel, pieceSize, inputLimit, result)) {
+  if (!FlattenFile(input, walk, request.Flatten.Attributes, request.Cancel, request.PieceSize, request.InputLimit,
+                   result)) {
     writer.Abandon();
     return result;
   }
@@ -211,15 +209,15 @@ ConvertResult ConvertFile(const std::string& inputPath, const std::string& outpu
   return result;
 }
 
-ConvertResult ConvertFileToText(const std::string& inputPath, const FlattenOptions& options,
-                                OutputEncoding encoding, std::string& text, std::size_t pieceSize) {
+ConvertResult ConvertFileToText(const ConvertRequest& request, std::string& text) {
   text.clear();
   InputFile input;
-  if (!OpenInput(input, inputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
-  EncodingStringSink sink(encoding, text);
-  ConvertToCSV walk(options, sink);
+  if (!OpenInput(input, request.InputPath)) return Failure(ConvertStatus::ParseFailed, input.Reason());
+  EncodingStringSink sink(request.Encoding, text);
+  ConvertToCSV walk(request.Flatten, sink);
   ConvertResult result;
-  if (!FlattenFile(input, walk, options.Attributes, nullptr, pieceSize, kNoInputLimit, result)) {
+  if (!FlattenFile(input, walk, request.Flatten.Attributes, request.Cancel, request.PieceSize, request.InputLimit,
+                   result)) {
     text.clear();
     return result;
   }

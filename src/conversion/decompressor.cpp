@@ -7,17 +7,20 @@ namespace tessaline {
 namespace {
 
 struct Format {
-  Compression compression;
-  const char* name;
-  std::string_view magic;
-  const char* suffix;
+  tessaline::Compression Compression;
+  const char* Name;
+  std::string_view Magic;
+  const char* Suffix;
 };
 
 using namespace std::string_view_literals;
 constexpr std::array kFormats = {
     Format{Compression::Gzip, "gzip", "\x1f\x8b"sv, ".gz"},
     Format{Compression::Bzip2, "bzip2", "BZh"sv, ".bz2"},
-    Format{Compression::Xz, "xz", "\xfd" "7zXZ\0"sv, ".xz"},
+    Format{Compression::Xz, "xz",
+           "\xfd"
+           "7zXZ\0"sv,
+           ".xz"},
     Format{Compression::Zstd, "zstd", "\x28\xb5\x2f\xfd"sv, ".zst"},
 };
 
@@ -34,26 +37,24 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
 
 Compression DetectCompression(std::string_view head) {
   for (const Format& format : kFormats) {
-    if (!head.starts_with(format.magic)) continue;
+    if (!head.starts_with(format.Magic)) continue;
     // bzip2 names its block size after "BZh": one digit, 1 to 9.
-    if (format.compression == Compression::Bzip2 &&
-        (head.size() < 4 || head[3] < '1' || head[3] > '9'))
-      continue;
-    return format.compression;
+    if (format.Compression == Compression::Bzip2 && (head.size() < 4 || head[3] < '1' || head[3] > '9')) continue;
+    return format.Compression;
   }
   return Compression::None;
 }
 
 const char* CompressionName(Compression compression) {
   for (const Format& format : kFormats) {
-    if (format.compression == compression) return format.name;
+    if (format.Compression == compression) return format.Name;
   }
   return "none";
 }
 
 std::size_t CompressionSuffixLength(std::string_view name) {
   for (const Format& format : kFormats) {
-    const std::string_view suffix = format.suffix;
+    const std::string_view suffix = format.Suffix;
     if (name.size() > suffix.size() && EndsWithIgnoringCase(name, suffix)) return suffix.size();
   }
   return 0;
@@ -82,13 +83,9 @@ bool Decompressor::Decompress(std::string_view& in, char*& out, char* outEnd) {
     const std::size_t inBefore = in.size();
     const char* outBefore = out;
     switch (codec_->Run(in, out, outEnd, reason)) {
-      case Codec::Step::Failed:
-        return Fail(reason);
-      case Codec::Step::MemberEnd:
-        betweenMembers_ = true;
-        continue;
-      case Codec::Step::Going:
-        break;
+      case Codec::Step::Failed: return Fail(reason);
+      case Codec::Step::MemberEnd: betweenMembers_ = true; continue;
+      case Codec::Step::Going: break;
     }
     // Nothing moved: the codec waits for input, or has nothing left to give.
     if (in.size() == inBefore && out == outBefore) {

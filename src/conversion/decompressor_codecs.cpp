@@ -46,14 +46,9 @@ class GzipCodec final : public Codec {
       case Z_OK:
       case Z_BUF_ERROR:  // no progress possible now; not an error
         return Step::Going;
-      case Z_STREAM_END:
-        return Step::MemberEnd;
-      case Z_MEM_ERROR:
-        reason = kNoMemory;
-        return Step::Failed;
-      default:
-        reason = kCorrupt;
-        return Step::Failed;
+      case Z_STREAM_END: return Step::MemberEnd;
+      case Z_MEM_ERROR: reason = kNoMemory; return Step::Failed;
+      default: reason = kCorrupt; return Step::Failed;
     }
   }
 
@@ -87,16 +82,10 @@ class Bzip2Codec final : public Codec {
     in.remove_prefix(inBefore - stream_.avail_in);
     out += outBefore - stream_.avail_out;
     switch (status) {
-      case BZ_OK:
-        return Step::Going;
-      case BZ_STREAM_END:
-        return Step::MemberEnd;
-      case BZ_MEM_ERROR:
-        reason = kNoMemory;
-        return Step::Failed;
-      default:
-        reason = kCorrupt;
-        return Step::Failed;
+      case BZ_OK: return Step::Going;
+      case BZ_STREAM_END: return Step::MemberEnd;
+      case BZ_MEM_ERROR: reason = kNoMemory; return Step::Failed;
+      default: reason = kCorrupt; return Step::Failed;
     }
   }
 
@@ -138,20 +127,11 @@ class XzCodec final : public Codec {
       case LZMA_OK:
       case LZMA_BUF_ERROR:  // no progress possible now; not an error
         return Step::Going;
-      case LZMA_STREAM_END:
-        return Step::MemberEnd;
-      case LZMA_MEM_ERROR:
-        reason = kNoMemory;
-        return Step::Failed;
-      case LZMA_MEMLIMIT_ERROR:
-        reason = "needs more memory than allowed";
-        return Step::Failed;
-      case LZMA_OPTIONS_ERROR:
-        reason = "unsupported options";
-        return Step::Failed;
-      default:
-        reason = kCorrupt;
-        return Step::Failed;
+      case LZMA_STREAM_END: return Step::MemberEnd;
+      case LZMA_MEM_ERROR: reason = kNoMemory; return Step::Failed;
+      case LZMA_MEMLIMIT_ERROR: reason = "needs more memory than allowed"; return Step::Failed;
+      case LZMA_OPTIONS_ERROR: reason = "unsupported options"; return Step::Failed;
+      default: reason = kCorrupt; return Step::Failed;
     }
   }
 
@@ -206,16 +186,11 @@ std::unique_ptr<Codec> Made(std::string& reason) {
 
 std::unique_ptr<Codec> MakeCodec(Compression compression, std::string& reason) {
   switch (compression) {
-    case Compression::Gzip:
-      return Made<GzipCodec>(reason);
-    case Compression::Bzip2:
-      return Made<Bzip2Codec>(reason);
-    case Compression::Xz:
-      return Made<XzCodec>(reason);
-    case Compression::Zstd:
-      return Made<ZstdCodec>(reason);
-    case Compression::None:
-      break;
+    case Compression::Gzip: return Made<GzipCodec>(reason);
+    case Compression::Bzip2: return Made<Bzip2Codec>(reason);
+    case Compression::Xz: return Made<XzCodec>(reason);
+    case Compression::Zstd: return Made<ZstdCodec>(reason);
+    case Compression::None: break;
   }
   reason = "not a compressed format";
   return nullptr;

@@ -10,8 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/tree_shaper.h"
-#include "conversion/xml_reader.h"
+#include "conversion/xml_events.h"
 
 namespace tessaline {
 
@@ -20,8 +19,8 @@ namespace tessaline {
 // for names, then the bytes). Names and data are copied, so a block does not depend
 // on the parser's buffers.
 struct EventBlock {
-  std::vector<char> bytes;  // storage; only the first `used` bytes are events
-  std::size_t used = 0;
+  std::vector<char> Bytes;  // storage; only the first `Used` bytes are events
+  std::size_t Used = 0;
 };
 
 enum class EventOp : char {
@@ -51,9 +50,9 @@ class NameTable {
   QualifiedName operator[](std::size_t number) const { return names_[number]; }
   void Add(QualifiedName name) {
     // A deque keeps every string where it is, so that the views stay valid.
-    const std::string& text = text_.emplace_back(std::string(name.prefix) + std::string(name.local));
+    const std::string& text = text_.emplace_back(std::string(name.Prefix) + std::string(name.Local));
     const std::string_view all(text);
-    names_.push_back({all.substr(0, name.prefix.size()), all.substr(name.prefix.size())});
+    names_.push_back({all.substr(0, name.Prefix.size()), all.substr(name.Prefix.size())});
   }
 
  private:
@@ -68,38 +67,38 @@ class EventBlockWriter {
   static constexpr std::size_t kNameHeader = 2 + 2 * sizeof(std::uint32_t);
   static constexpr std::size_t kDataHeader = 1 + sizeof(std::uint32_t);
 
-  static std::size_t NameSize(QualifiedName name) { return kNameHeader + name.prefix.size() + name.local.size(); }
+  static std::size_t NameSize(QualifiedName name) { return kNameHeader + name.Prefix.size() + name.Local.size(); }
 
-  static void Op(EventBlock& block, EventOp op) { block.bytes[block.used++] = static_cast<char>(op); }
+  static void Op(EventBlock& block, EventOp op) { block.Bytes[block.Used++] = static_cast<char>(op); }
 
   static void Name(EventBlock& block, EventOp op, QualifiedName name, char extra = 0) {
-    char* at = block.bytes.data() + block.used;
+    char* at = block.Bytes.data() + block.Used;
     *at++ = static_cast<char>(op);
     *at++ = extra;
-    at = Length(at, name.prefix.size());
-    at = Length(at, name.local.size());
-    at = Copy(at, name.prefix);
-    at = Copy(at, name.local);
-    block.used = static_cast<std::size_t>(at - block.bytes.data());
+    at = Length(at, name.Prefix.size());
+    at = Length(at, name.Local.size());
+    at = Copy(at, name.Prefix);
+    at = Copy(at, name.Local);
+    block.Used = static_cast<std::size_t>(at - block.Bytes.data());
   }
 
   static constexpr std::size_t kNumberedSize = 2 + sizeof(NameTable::Number);
 
   static void Numbered(EventBlock& block, EventOp op, std::size_t number, char extra) {
-    char* at = block.bytes.data() + block.used;
+    char* at = block.Bytes.data() + block.Used;
     *at++ = static_cast<char>(op);
     *at++ = extra;
     const auto value = static_cast<NameTable::Number>(number);
     std::memcpy(at, &value, sizeof value);
-    block.used += kNumberedSize;
+    block.Used += kNumberedSize;
   }
 
   static void Data(EventBlock& block, EventOp op, std::string_view data) {
-    char* at = block.bytes.data() + block.used;
+    char* at = block.Bytes.data() + block.Used;
     *at++ = static_cast<char>(op);
     at = Length(at, data.size());
     at = Copy(at, data);
-    block.used = static_cast<std::size_t>(at - block.bytes.data());
+    block.Used = static_cast<std::size_t>(at - block.Bytes.data());
   }
 
  private:
@@ -138,8 +137,8 @@ class EventBlockWriter {
 // added to names. A template, so that calls on a final handler class go straight to it.
 template <class Handler>
 void ReplayEvents(const EventBlock& block, Handler& handler, NameTable& names) {
-  const char* at = block.bytes.data();
-  const char* const end = at + block.used;
+  const char* at = block.Bytes.data();
+  const char* const end = at + block.Used;
   auto length = [&at] {
     std::uint32_t value;
     std::memcpy(&value, at, sizeof value);
@@ -190,30 +189,14 @@ void ReplayEvents(const EventBlock& block, Handler& handler, NameTable& names) {
         }
         break;
       }
-      case EventOp::EndElement:
-        handler.EndElement();
-        break;
-      case EventOp::Characters:
-        handler.Characters(text(length()));
-        break;
-      case EventOp::CdataData:
-        handler.CdataData(text(length()));
-        break;
-      case EventOp::CdataEnd:
-        handler.CdataEnd();
-        break;
-      case EventOp::LeafData:
-        handler.LeafData(text(length()));
-        break;
-      case EventOp::EndLeaf:
-        handler.EndLeaf();
-        break;
-      case EventOp::AttributeData:
-        handler.AttributeData(text(length()));
-        break;
-      case EventOp::EndAttribute:
-        handler.EndAttribute();
-        break;
+      case EventOp::EndElement: handler.EndElement(); break;
+      case EventOp::Characters: handler.Characters(text(length())); break;
+      case EventOp::CdataData: handler.CdataData(text(length())); break;
+      case EventOp::CdataEnd: handler.CdataEnd(); break;
+      case EventOp::LeafData: handler.LeafData(text(length())); break;
+      case EventOp::EndLeaf: handler.EndLeaf(); break;
+      case EventOp::AttributeData: handler.AttributeData(text(length())); break;
+      case EventOp::EndAttribute: handler.EndAttribute(); break;
     }
   }
 }

@@ -9,7 +9,7 @@ EventRecorder::EventRecorder() : slots_(std::size_t{1} << kSlotBits) {}
 void EventRecorder::DataInPieces(EventOp op, std::string_view data) {
   do {
     if (!Room(EventBlockWriter::kDataHeader + 1)) return;
-    const std::size_t room = block_.bytes.size() - block_.used - EventBlockWriter::kDataHeader;
+    const std::size_t room = block_.Bytes.size() - block_.Used - EventBlockWriter::kDataHeader;
     const std::size_t piece = std::min(room, data.size());
     EventBlockWriter::Data(block_, op, data.substr(0, piece));
     data.remove_prefix(piece);

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "conversion/event_block.h"
-#include "conversion/tree_shaper.h"
-#include "conversion/xml_reader.h"
+#include "conversion/xml_events.h"
 
 namespace tessaline {
 
@@ -55,7 +54,7 @@ class EventRecorder {
   void Attribute(const char* prefix, const char* local, bool interned, std::string_view value) {
     const std::size_t number = interned ? NumberOf(prefix, local) : kNoNumber;
     const std::size_t size = EventBlockWriter::kNumberedSize + EventBlockWriter::kDataHeader + value.size() + 1;
-    if (number != kNoNumber && block_.bytes.size() - block_.used >= size) [[likely]] {
+    if (number != kNoNumber && block_.Bytes.size() - block_.Used >= size) [[likely]] {
       EventBlockWriter::Numbered(block_, EventOp::StartNamedAttribute, number, 0);
       EventBlockWriter::Data(block_, EventOp::AttributeData, value);
       EventBlockWriter::Op(block_, EventOp::EndAttribute);
@@ -77,12 +76,12 @@ class EventRecorder {
  private:
   static constexpr std::size_t kNoNumber = static_cast<std::size_t>(-1);
 
-  bool Room(std::size_t size) { return block_.bytes.size() - block_.used >= size || NextBlock(size); }
+  bool Room(std::size_t size) { return block_.Bytes.size() - block_.Used >= size || NextBlock(size); }
   void Op(EventOp op) {
     if (Room(1)) EventBlockWriter::Op(block_, op);
   }
   void Data(EventOp op, std::string_view data) {
-    if (block_.bytes.size() - block_.used >= EventBlockWriter::kDataHeader + data.size()) [[likely]] {
+    if (block_.Bytes.size() - block_.Used >= EventBlockWriter::kDataHeader + data.size()) [[likely]] {
       EventBlockWriter::Data(block_, op, data);
     } else {
       DataInPieces(op, data);
@@ -99,17 +98,18 @@ class EventRecorder {
     std::size_t at = static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits));
     for (;; at = (at + 1) & kSlotMask) {
       const NameSlot& slot = slots_[at];
-      if (slot.local == local && slot.prefix == prefix) [[likely]] return slot.number;
-      if (slot.number == kNoNumber) return DefineName(prefix, local, at);
+      if (slot.Local == local && slot.Prefix == prefix) [[likely]]
+        return slot.Number;
+      if (slot.Number == kNoNumber) return DefineName(prefix, local, at);
     }
   }
   std::size_t DefineName(const char* prefix, const char* local, std::size_t slot);
 
   // The numbers of the interned names sent so far (see NameTable), by address.
   struct NameSlot {
-    const char* local = nullptr;
-    const char* prefix = nullptr;
-    std::size_t number = kNoNumber;
+    const char* Local = nullptr;
+    const char* Prefix = nullptr;
+    std::size_t Number = kNoNumber;
   };
   static constexpr int kSlotBits = 13;  // twice NameTable::kMaxNames, so never full
   static constexpr std::size_t kSlotMask = (std::size_t{1} << kSlotBits) - 1;

@@ -21,24 +21,24 @@ bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 constexpr std::size_t kFewNames = 16;
 
 bool SameName(const std::string& joined, QualifiedName name) {
-  if (name.prefix.empty()) return joined == name.local;
-  return joined.size() == name.prefix.size() + 1 + name.local.size() &&
-         joined.compare(0, name.prefix.size(), name.prefix) == 0 && joined[name.prefix.size()] == ':' &&
-         joined.compare(name.prefix.size() + 1, std::string::npos, name.local) == 0;
+  if (name.Prefix.empty()) return joined == name.Local;
+  return joined.size() == name.Prefix.size() + 1 + name.Local.size() &&
+         joined.compare(0, name.Prefix.size(), name.Prefix) == 0 && joined[name.Prefix.size()] == ':' &&
+         joined.compare(name.Prefix.size() + 1, std::string::npos, name.Local) == 0;
 }
 
 void JoinName(std::string& to, QualifiedName name) {
   to.clear();
-  if (!name.prefix.empty()) {
-    to.append(name.prefix);
+  if (!name.Prefix.empty()) {
+    to.append(name.Prefix);
     to.push_back(':');
   }
-  to.append(name.local);
+  to.append(name.Local);
 }
 
 // An attribute's step "@NAME": no element, so it has no position and takes none.
 bool IsAttributeStep(QualifiedName name) {
-  return name.prefix.empty() && !name.local.empty() && name.local.front() == '@';
+  return name.Prefix.empty() && !name.Local.empty() && name.Local.front() == '@';
 }
 
 }  // namespace
@@ -66,11 +66,11 @@ ConvertToCSV::ConvertToCSV(const FlattenOptions& options, TextSink& sink)
 
 void ConvertToCSV::AppendName(std::string& to, QualifiedName name, unsigned long position) {
   const std::size_t start = to.size();
-  if (!name.prefix.empty()) {
-    to.append(name.prefix);
+  if (!name.Prefix.empty()) {
+    to.append(name.Prefix);
     to.push_back(':');
   }
-  to.append(name.local);
+  to.append(name.Local);
   if (position > 0) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, position).ptr;
@@ -150,37 +150,37 @@ void ConvertToCSV::CloseField(bool onlyField) {
 void ConvertToCSV::SiblingNames::Clear() {
   // Emptied when the element closes and again when the next one opens: the names of
   // the last element with children at this depth stay.
-  if (used > 0) stale = used;
-  used = 0;
-  inOrder = true;
-  if (!many.empty()) std::unordered_map<std::string, unsigned long>().swap(many);
+  if (Used > 0) Stale = Used;
+  Used = 0;
+  InOrder = true;
+  if (!Many.empty()) std::unordered_map<std::string, unsigned long>().swap(Many);
 }
 
 // Counts a child element of the innermost open element; returns its position.
 unsigned long ConvertToCSV::CountChild(QualifiedName name) {
   SiblingNames& level = levels_[static_cast<std::size_t>(depth_)];
-  if (level.many.empty()) {
-    if (level.inOrder && level.used < level.stale && SameName(level.few[level.used].first, name)) {
-      level.few[level.used++].second = 1;
+  if (level.Many.empty()) {
+    if (level.InOrder && level.Used < level.Stale && SameName(level.Few[level.Used].first, name)) {
+      level.Few[level.Used++].second = 1;
       return 1;
     }
-    for (std::size_t i = 0; i < level.used; ++i) {
-      if (SameName(level.few[i].first, name)) return ++level.few[i].second;
+    for (std::size_t i = 0; i < level.Used; ++i) {
+      if (SameName(level.Few[i].first, name)) return ++level.Few[i].second;
     }
-    if (level.used < kFewNames) {
-      level.inOrder = false;
-      if (level.used == level.few.size()) level.few.emplace_back();
-      JoinName(level.few[level.used].first, name);
-      level.few[level.used].second = 1;
-      ++level.used;
+    if (level.Used < kFewNames) {
+      level.InOrder = false;
+      if (level.Used == level.Few.size()) level.Few.emplace_back();
+      JoinName(level.Few[level.Used].first, name);
+      level.Few[level.Used].second = 1;
+      ++level.Used;
       return 1;
     }
-    for (std::size_t i = 0; i < level.used; ++i) level.many.emplace(level.few[i].first, level.few[i].second);
+    for (std::size_t i = 0; i < level.Used; ++i) level.Many.emplace(level.Few[i].first, level.Few[i].second);
   }
   JoinName(nameKey_, name);
-  const auto found = level.many.find(nameKey_);
-  if (found != level.many.end()) return ++found->second;
-  level.many.emplace(nameKey_, 1);
+  const auto found = level.Many.find(nameKey_);
+  if (found != level.Many.end()) return ++found->second;
+  level.Many.emplace(nameKey_, 1);
   return 1;
 }
 
@@ -227,8 +227,7 @@ void ConvertToCSV::TrimTagPath() {
     return;
   }
   if (!separatorOverlaps_) {
-    const std::size_t at =
-        separator_.size() == 1 ? tagPath_.rfind(separator_[0]) : tagPath_.rfind(separator_);
+    const std::size_t at = separator_.size() == 1 ? tagPath_.rfind(separator_[0]) : tagPath_.rfind(separator_);
     if (at != std::string::npos) tagPath_.resize(at);
     return;
   }
@@ -404,8 +403,6 @@ void ConvertToCSV::Flush(bool all) {
   if (fieldStart_ != kNoField) fieldStart_ = fieldStart_ > cut ? fieldStart_ - cut : 0;
 }
 
-void ConvertToCSV::Finish() {
-  Flush(true);
-}
+void ConvertToCSV::Finish() { Flush(true); }
 
 }  // namespace tessaline

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "conversion/conversion_options.h"
-#include "conversion/xml_reader.h"
+#include "conversion/flatten_options.h"
+#include "conversion/xml_events.h"
 
 namespace tessaline {
 
@@ -96,15 +96,15 @@ class ConvertToCSV final : public XmlEventHandler {
   // turn, more go to a map; a level is emptied when its element closes, and its
   // strings keep their room for the next element at that depth.
   struct SiblingNames {
-    std::vector<std::pair<std::string, unsigned long>> few;
-    std::size_t used = 0;
-    // Siblings mostly come in the order their cousins came: few[used, stale) still
+    std::vector<std::pair<std::string, unsigned long>> Few;
+    std::size_t Used = 0;
+    // Siblings mostly come in the order their cousins came: Few[Used, Stale) still
     // holds the names of the last element at this depth, all different, and while
-    // every name so far matched the one left in its slot (inOrder), a name that matches
+    // every name so far matched the one left in its slot (InOrder), a name that matches
     // the next slot is new without looking through the others.
-    std::size_t stale = 0;
-    bool inOrder = true;
-    std::unordered_map<std::string, unsigned long> many;
+    std::size_t Stale = 0;
+    bool InOrder = true;
+    std::unordered_map<std::string, unsigned long> Many;
     void Clear();
   };
   bool positions_;

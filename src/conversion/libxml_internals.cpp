@@ -71,10 +71,10 @@ Position UndecodablePosition(xmlParserCtxtPtr ctxt) {
   // Lines end in LF; a column counts characters (UTF-8 lead bytes).
   for (const char c : decoded.substr(0, markupEnd + 1)) {
     if (c == '\n') {
-      ++at.line;
-      at.column = 1;
+      ++at.Line;
+      at.Column = 1;
     } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-      ++at.column;
+      ++at.Column;
     }
   }
 #endif
@@ -102,7 +102,8 @@ const xmlChar* InputEncoding(xmlParserCtxtPtr ctxt) {
   const xmlParserInputBufferPtr buffer = ctxt->input->buf;
   const char* name = buffer != nullptr && buffer->encoder != nullptr ? buffer->encoder->name : nullptr;
 #pragma GCC diagnostic pop
-  if (name == nullptr || std::string_view(name).starts_with("UTF-16") || std::string_view(name).starts_with("UCS")) {
+  if (name == nullptr || std::string_view(name).starts_with("UTF-16") ||
+      std::string_view(name).starts_with("UCS")) {
     return nullptr;
   }
   return reinterpret_cast<const xmlChar*>(name);
@@ -146,7 +147,8 @@ bool IsUndeclaredEntity(const xmlError& error) {
 bool ShortOfAnyMarkup([[maybe_unused]] xmlParserCtxtPtr ctxt) {
 #if TESSALINE_LIBXML_END_CHECKS
   const xmlParserInputPtr input = ctxt->input;
-  if (input == nullptr || input->cur == nullptr || input->end == nullptr || input->end - input->cur != 1) return false;
+  if (input == nullptr || input->cur == nullptr || input->end == nullptr || input->end - input->cur != 1)
+    return false;
   const xmlChar c = input->cur[0];
   return c != '<' && c != ' ' && c != '\t' && c != '\r' && c != '\n';
 #else
@@ -167,7 +169,8 @@ xmlParserInputPtr ErrorInput(const xmlError& error) {
   const xmlParserCtxtPtr ctxt = ErrorContext(error);
   if (ctxt == nullptr || ctxt->input == nullptr) return nullptr;
   const xmlParserInputPtr input = ctxt->input;
-  if (input->base == nullptr || input->cur == nullptr || input->end == nullptr || input->cur > input->end) return nullptr;
+  if (input->base == nullptr || input->cur == nullptr || input->end == nullptr || input->cur > input->end)
+    return nullptr;
   return input;
 }
 
@@ -208,9 +211,9 @@ std::string NeverAllowedWording(const xmlError& error, long character) {
 #if TESSALINE_LIBXML_END_CHECKS
   if (character < 0x20) {
     if (StartsWith(message, "invalid character in entity value")) return "EntityValue: \" or ' expected";
-    for (const std::string_view own : {"xmlParseComment: invalid xmlChar value", "PCDATA invalid Char value",
-                                       "Space required after the element name", "ParsePI: PI",
-                                       "Couldn't find end of Start Tag"}) {
+    for (const std::string_view own :
+         {"xmlParseComment: invalid xmlChar value", "PCDATA invalid Char value",
+          "Space required after the element name", "ParsePI: PI", "Couldn't find end of Start Tag"}) {
       if (StartsWith(message, own)) return {};
     }
   }
@@ -294,8 +297,7 @@ std::string ByteList(const xmlChar* at, std::size_t count) {
 ErrorKind Classify(const xmlError& error) {
   const std::string_view message = Message(error);
   switch (error.code) {
-    case XML_ERR_DOCUMENT_END:
-      return ErrorKind::DocumentEnd;
+    case XML_ERR_DOCUMENT_END: return ErrorKind::DocumentEnd;
     case XML_ERR_DOCUMENT_EMPTY:
 #if TESSALINE_LIBXML_END_CHECKS
       // From 2.12 the end of the input names what is missing itself; a document without
@@ -311,8 +313,7 @@ ErrorKind Classify(const xmlError& error) {
       // "Premature end of data in tag NAME line N", from the end of the input.
       return StartsWith(message, "Premature end of data") ? ErrorKind::DocumentEnd : ErrorKind::Other;
 #endif
-    case XML_ERR_ENTITY_LOOP:
-      return ErrorKind::EntityLoop;
+    case XML_ERR_ENTITY_LOOP: return ErrorKind::EntityLoop;
     case XML_ERR_INTERNAL_ERROR:
       if (message.find("Huge input lookup") != std::string_view::npos) return ErrorKind::HugeInput;
       if (IsInternalError(error, kMarkupInContent) || IsInternalError(error, kMarkupInSubset)) {
@@ -334,16 +335,14 @@ ErrorKind Classify(const xmlError& error) {
         return ErrorKind::TruncatedCharacter;
       }
       return ErrorKind::Other;
-    case XML_ERR_CDATA_NOT_FINISHED:
-      return ErrorKind::CdataAtEnd;
+    case XML_ERR_CDATA_NOT_FINISHED: return ErrorKind::CdataAtEnd;
     case XML_ERR_INVALID_ENCODING:
       // Bytes that the input's encoding can't decode: an error of its own from 2.12
       // (before, the parser just stopped). Bad UTF-8 is told apart by Utf8ErrorBytes.
       if (!Utf8ErrorBytes(error).empty() || !CommonWording(error).empty()) return ErrorKind::Other;
       return ErrorKind::Undecodable;
 #endif
-    default:
-      return ErrorKind::Other;
+    default: return ErrorKind::Other;
   }
 }
 
@@ -390,17 +389,16 @@ namespace {
 // and an entity declaration that goes on after it.
 bool FoundAfterEntityValue(const xmlError& error) {
   switch (error.code) {
-    case XML_ERR_ENTITY_CHAR_ERROR:     // "EntityValue: '&' forbidden ..."
-    case XML_ERR_ENTITY_PE_INTERNAL:    // "PEReferences forbidden in internal subset"
-    case XML_ERR_INVALID_DEC_CHARREF:   // "CharRef: invalid decimal value"
-    case XML_ERR_INVALID_HEX_CHARREF:   // "CharRef: invalid hexadecimal value"
-    case XML_ERR_ENTITY_NOT_FINISHED:   // "xmlParseEntityDecl: entity NAME not terminated"
+    case XML_ERR_ENTITY_CHAR_ERROR:    // "EntityValue: '&' forbidden ..."
+    case XML_ERR_ENTITY_PE_INTERNAL:   // "PEReferences forbidden in internal subset"
+    case XML_ERR_INVALID_DEC_CHARREF:  // "CharRef: invalid decimal value"
+    case XML_ERR_INVALID_HEX_CHARREF:  // "CharRef: invalid hexadecimal value"
+    case XML_ERR_ENTITY_NOT_FINISHED:  // "xmlParseEntityDecl: entity NAME not terminated"
       return true;
     case XML_ERR_INVALID_CHAR:
       // Not "invalid character in entity value", found while the literal is read.
       return StartsWith(Message(error), "xmlParseStringCharRef");
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -467,8 +465,8 @@ Position NeverAllowedCharacterPosition([[maybe_unused]] const xmlError& error, P
                                   static_cast<std::size_t>(character - input->base));
     const std::size_t lineStart = before.rfind('\n');
     if (lineStart == std::string_view::npos) return placed;
-    placed.line -= static_cast<long>(std::count(character, input->cur, '\n'));
-    placed.column = 1 + columns(before.substr(lineStart + 1));
+    placed.Line -= static_cast<long>(std::count(character, input->cur, '\n'));
+    placed.Column = 1 + columns(before.substr(lineStart + 1));
     return placed;
   }
   constexpr std::string_view kOpen = "<![CDATA[";
@@ -480,13 +478,13 @@ Position NeverAllowedCharacterPosition([[maybe_unused]] const xmlError& error, P
   if (text.find("]]>") != std::string_view::npos) return placed;
   const std::size_t lastLineEnd = text.rfind('\n');
   if (lastLineEnd == std::string_view::npos) {
-    placed.column -= columns(text);
+    placed.Column -= columns(text);
     return placed;
   }
-  placed.line -= static_cast<long>(std::count(text.begin(), text.end(), '\n'));
+  placed.Line -= static_cast<long>(std::count(text.begin(), text.end(), '\n'));
   const std::string_view start = before.substr(0, open + kOpen.size());
   const std::size_t lineStart = start.rfind('\n');
-  placed.column = 1 + columns(lineStart == std::string_view::npos ? start : start.substr(lineStart + 1));
+  placed.Column = 1 + columns(lineStart == std::string_view::npos ? start : start.substr(lineStart + 1));
 #endif
   return placed;
 }
@@ -507,8 +505,8 @@ long ColumnShift(const xmlError& error, [[maybe_unused]] bool inElementContent) 
   }
 #endif
   // The code of that error is new in a later series; its message says the same.
-  if (StartsWith(Message(error), "Content error in the internal subset") && at - input->base >= 2 && at[-2] == '<' &&
-      at[-1] == '!') {
+  if (StartsWith(Message(error), "Content error in the internal subset") && at - input->base >= 2 &&
+      at[-2] == '<' && at[-1] == '!') {
     return -2;
   }
   return 0;

@@ -90,7 +90,8 @@
 #error "libxml2 " LIBXML_DOTTED_VERSION " is older than 2.9, the oldest release this reader supports"
 #elif LIBXML_VERSION >= 21600 && defined(_MSC_VER)
 // Visual C++ has no #warning.
-#pragma message("warning: libxml2 releases after 2.15 are untested: check each item of libxml_internals.h against this one")
+#pragma message( \
+    "warning: libxml2 releases after 2.15 are untested: check each item of libxml_internals.h against this one")
 #elif LIBXML_VERSION >= 21600
 #warning "libxml2 releases after 2.15 are untested: check each item of libxml_internals.h against this one"
 #endif
@@ -151,7 +152,9 @@ std::string_view ReplacementText(xmlEntityPtr entity, std::string& scratch);
 // for an ampersand, however written, and "&name;" for each reference to a declared
 // general entity. The reader expands them itself (attribute_value.h); a value without
 // "&" is final.
-inline bool AttributeValueHasReferences(std::string_view value) { return value.find('&') != std::string_view::npos; }
+inline bool AttributeValueHasReferences(std::string_view value) {
+  return value.find('&') != std::string_view::npos;
+}
 
 // The document stub of the SAX2 handlers (myDoc) holds the entities that the document
 // type declares. (xmlCtxtGetDocument of 2.14 hands the document over and clears the
@@ -168,8 +171,8 @@ inline bool InDocumentType(xmlParserCtxtPtr ctxt) {
 }
 
 struct Position {
-  long line = 0;
-  long column = 0;
+  long Line = 0;
+  long Column = 0;
 };
 
 // Where the context reads now in the document itself (its outermost input's line and
@@ -318,7 +321,7 @@ enum class ErrorKind {
 // input ends.
 inline Position UnfinishedCdataPosition(Position beforeSection) {
 #if TESSALINE_LIBXML_END_CHECKS
-  beforeSection.column += 9;
+  beforeSection.Column += 9;
 #endif
   return beforeSection;
 }

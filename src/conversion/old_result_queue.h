@@ -42,8 +42,8 @@ class OldResultQueue {
   std::condition_variable wake_;
   std::condition_variable drained_;
   std::vector<std::function<void()>> pending_;  // taken from the back
-  std::size_t busy_ = 0;  // releases being taken
-  int draining_ = 0;      // callers waiting in Drain
+  std::size_t busy_ = 0;                        // releases being taken
+  int draining_ = 0;                            // callers waiting in Drain
   bool stopping_ = false;
   std::vector<std::thread> threads_;  // started with the first release handed over
 };

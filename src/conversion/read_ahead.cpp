@@ -21,8 +21,8 @@ ReadAhead::ReadAhead(InputFile& input, std::size_t pieceSize, std::uintmax_t lim
     : input_(input), limit_(limit) {
   // Room for the magic bytes, and for the head, in the first piece.
   pieceSize_ = std::max({pieceSize, head.size(), kCompressionMagicSize});
-  for (Buffer& buffer : buffers_) buffer.data.reset(new char[pieceSize_]);
-  if (!head.empty()) std::memcpy(buffers_[0].data.get(), head.data(), head.size());
+  for (Buffer& buffer : buffers_) buffer.Data.reset(new char[pieceSize_]);
+  if (!head.empty()) std::memcpy(buffers_[0].Data.get(), head.data(), head.size());
   firstSize_ = head.size();
   rawTotal_ = head.size();
   thread_ = std::thread([this] { Run(); });
@@ -56,7 +56,7 @@ long ReadAhead::ReadRaw(char* out, std::size_t size) {
 // compressed (a pipe may hand them over a few at a time). An uncompressed file's first
 // piece is then ready; a compressed file's bytes move to the buffer of compressed data.
 bool ReadAhead::StartStream() {
-  char* const first = buffers_[0].data.get();
+  char* const first = buffers_[0].Data.get();
   while (firstSize_ < kCompressionMagicSize && !rawEnded_) {
     const long got = ReadRaw(first + firstSize_, pieceSize_ - firstSize_);
     if (got < 0) return false;
@@ -122,7 +122,7 @@ void ReadAhead::Run() {
     Buffer& buffer = buffers_[at];
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return stopping_ || buffer.state == State::Free; });
+      changed_.wait(lock, [&] { return stopping_ || buffer.State == State::Free; });
       if (stopping_) return;
     }
     long got = -1;
@@ -130,14 +130,14 @@ void ReadAhead::Run() {
       got = static_cast<long>(firstSize_);  // the uncompressed first piece, read already
       firstSize_ = 0;
     } else if (started) {
-      got = Produce(buffer.data.get(),
+      got = Produce(buffer.Data.get(),
                     decompressor_ != nullptr ? std::min(pieceSize_, kDecompressedPieceSize) : pieceSize_);
     }
     {
       std::lock_guard lock(mutex_);
-      buffer.state = State::Full;
-      buffer.size = got < 0 ? 0 : static_cast<std::size_t>(got);
-      buffer.failed = got < 0;
+      buffer.State = State::Full;
+      buffer.Size = got < 0 ? 0 : static_cast<std::size_t>(got);
+      buffer.Failed = got < 0;
     }
     changed_.notify_all();
     // The end of the file, or a failure: nothing more to read.
@@ -153,22 +153,22 @@ bool ReadAhead::Next(std::string_view& piece) {
     std::unique_lock lock(mutex_);
     // The piece handed out last is done with.
     Buffer& previous = buffers_[next_ ^ 1];
-    if (previous.state == State::Taken) previous.state = State::Free;
+    if (previous.State == State::Taken) previous.State = State::Free;
     changed_.notify_all();
-    changed_.wait(lock, [&] { return buffer.state == State::Full; });
-    buffer.state = State::Taken;
-    if (buffer.failed) {
+    changed_.wait(lock, [&] { return buffer.State == State::Full; });
+    buffer.State = State::Taken;
+    if (buffer.Failed) {
       reason_ = failure_;
       overLimit_ = failureOverLimit_;
     }
   }
   next_ ^= 1;
-  if (buffer.failed) {
+  if (buffer.Failed) {
     ended_ = true;
     return false;
   }
-  ended_ = buffer.size == 0;
-  piece = std::string_view(buffer.data.get(), buffer.size);
+  ended_ = buffer.Size == 0;
+  piece = std::string_view(buffer.Data.get(), buffer.Size);
   return true;
 }
 

@@ -66,13 +66,13 @@ class ReadAhead {
   // Two buffers go round: the reading thread fills one while the caller has the other.
   enum class State { Free, Full, Taken };
   struct Buffer {
-    std::unique_ptr<char[]> data;
-    State state = State::Free;
-    std::size_t size = 0;
-    bool failed = false;  // reading failed; failure_ tells why
+    std::unique_ptr<char[]> Data;
+    ReadAhead::State State = ReadAhead::State::Free;
+    std::size_t Size = 0;
+    bool Failed = false;  // reading failed; failure_ tells why
   };
   Buffer buffers_[2];
-  int next_ = 0;  // the buffer the caller takes next
+  int next_ = 0;        // the buffer the caller takes next
   bool ended_ = false;  // the end or a failure was handed out
 
   std::mutex mutex_;

@@ -45,7 +45,8 @@ void ResultWriter::Write(std::string_view utf8) {
   const std::size_t before = buffer_.size();
   if (!encoder_.Encode(utf8, buffer_)) {
     if (!FinishWriteBehind()) return;
-    const long lines = LinesWritten() + static_cast<long>(std::count(buffer_.begin(), buffer_.begin() + before, '\n'));
+    const long lines = LinesWritten() +
+                       static_cast<long>(std::count(buffer_.begin(), buffer_.begin() + before, '\n'));
     Fail(encoder_.FailureReason(lines));
     return;
   }
@@ -109,6 +110,8 @@ void ResultWriter::Abandon() {
   buffer_.clear();
   buffer_.shrink_to_fit();
 }
+
+bool ResultWriter::IsInput(const FileIdentity& identity) const { return input_ && identity == *input_; }
 
 void ResultWriter::Fail(std::string reason) {
   if (failed_) return;

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/conversion_options.h"
+#include "conversion/flatten_options.h"
 #include "conversion/flatten_walk.h"
 #include "conversion/text_encoder.h"
 #include "platform/file_identity.h"
-#include "platform/native_file.h"
+#include "platform/platform_traits.h"
 
 namespace tessaline {
 

@@ -132,8 +132,6 @@ bool ResultWriter::DropOldResultCache() {
   return replacing;
 }
 
-bool ResultWriter::IsInput(const FileIdentity& identity) const { return input_ && identity == *input_; }
-
 bool ResultWriter::Commit() {
   if (failed_ || committed_ || fd_ < 0) {
     if (!failed_ && !committed_) Fail("the result file is not open");
@@ -265,6 +263,5 @@ bool ResultWriter::ReplaceResult() {
 void ResultWriter::CloseFile() { ::close(fd_); }
 
 void ResultWriter::FailWithErrno(int error) { Fail(ErrnoText(error)); }
-
 
 }  // namespace tessaline

@@ -44,7 +44,8 @@ bool ResultWriter::OpenNamed() {
           return NameAttempt::Made;
         }
         error = ::GetLastError();
-        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? NameAttempt::Taken : NameAttempt::Failed;
+        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? NameAttempt::Taken
+                                                                           : NameAttempt::Failed;
       });
   if (name) {
     temporaryPath_ = std::move(*name);
@@ -78,8 +79,6 @@ std::string ResultWriter::WriteOut(const char* data, std::size_t size) {
   }
   return {};
 }
-
-bool ResultWriter::IsInput(const FileIdentity& identity) const { return input_ && identity == *input_; }
 
 bool ResultWriter::ResultIsInput() const {
   if (!input_) return false;

@@ -72,8 +72,8 @@ bool TextEncoder::Encode(std::string_view utf8, std::string& out) {
     scratch_.clear();
     EncodingFailure failure;
     if (!Utf8ToWindows1252(utf8.substr(i, end - i), scratch_, &failure)) {
-      failedCharacter_ = failure.character;
-      failedLineInPiece_ = static_cast<long>(std::count(from, from + i + failure.offset, '\n'));
+      failedCharacter_ = failure.Character;
+      failedLineInPiece_ = static_cast<long>(std::count(from, from + i + failure.Offset, '\n'));
       out.resize(static_cast<std::size_t>(to - out.data()));
       return false;
     }
@@ -89,8 +89,8 @@ bool TextEncoder::Encode(std::string_view utf8, std::string& out) {
 bool TextEncoder::EncodeInCodePage(std::string_view utf8, std::string& out) {
   EncodingFailure failure;
   if (Utf8ToCodePage(codePage_, utf8, out, &failure)) return true;
-  failedCharacter_ = failure.character;
-  failedLineInPiece_ = static_cast<long>(std::count(utf8.begin(), utf8.begin() + failure.offset, '\n'));
+  failedCharacter_ = failure.Character;
+  failedLineInPiece_ = static_cast<long>(std::count(utf8.begin(), utf8.begin() + failure.Offset, '\n'));
   return false;
 }
 

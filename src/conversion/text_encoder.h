@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/conversion_options.h"
+#include "conversion/flatten_options.h"
 #include "conversion/flatten_walk.h"
 
 namespace tessaline {

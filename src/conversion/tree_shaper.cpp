@@ -43,7 +43,7 @@ bool AllBlank(std::string_view text) {
 QualifiedName TreeShaper::TopName() const {
   const OpenElement& top = open_[depth_];
   const std::string_view names(nameStack_);
-  return {names.substr(top.nameStart, top.prefixSize), names.substr(top.nameStart + top.prefixSize)};
+  return {names.substr(top.NameStart, top.PrefixSize), names.substr(top.NameStart + top.PrefixSize)};
 }
 
 void TreeShaper::ResolveHeld() {
@@ -82,11 +82,11 @@ void TreeShaper::StartElement(const char* prefix, const char* local, SpaceRule s
 void TreeShaper::StartElement(QualifiedName name, SpaceRule space) {
   BeforeMarkup();
   ResolveHeld();
-  const bool preserve = space == SpaceRule::Inherit ? open_[depth_].preserve : space == SpaceRule::Preserve;
+  const bool preserve = space == SpaceRule::Inherit ? open_[depth_].Preserve : space == SpaceRule::Preserve;
   ++depth_;
-  open_[depth_] = {nameStack_.size(), name.prefix.size(), preserve};
-  nameStack_.append(name.prefix);
-  nameStack_.append(name.local);
+  open_[depth_] = {nameStack_.size(), name.Prefix.size(), preserve};
+  nameStack_.append(name.Prefix);
+  nameStack_.append(name.Local);
   holding_ = true;
 }
 
@@ -99,7 +99,7 @@ void TreeShaper::EndElement() {
   } else {
     handler_.EndParent();
   }
-  nameStack_.resize(open_[depth_].nameStart);
+  nameStack_.resize(open_[depth_].NameStart);
   --depth_;
 }
 
@@ -111,7 +111,7 @@ void TreeShaper::Characters(std::string_view text) {
     handler_.TextData(text);
     return;
   }
-  if (open_[depth_].preserve || !AllBlank(text)) {
+  if (open_[depth_].Preserve || !AllBlank(text)) {
     ResolveHeld();
     textStreaming_ = true;
     handler_.BeginText();
@@ -153,14 +153,14 @@ void TreeShaper::StartAttribute(const char* prefix, const char* local, bool /*in
 void TreeShaper::StartAttribute(QualifiedName name) {
   BeforeMarkup();
   ResolveHeld();
-  attributeName_.resize(1 + name.prefix.size() + (name.prefix.empty() ? 0 : 1) + name.local.size());
+  attributeName_.resize(1 + name.Prefix.size() + (name.Prefix.empty() ? 0 : 1) + name.Local.size());
   char* at = attributeName_.data();
   *at++ = '@';
-  if (!name.prefix.empty()) {
-    at = std::copy(name.prefix.begin(), name.prefix.end(), at);
+  if (!name.Prefix.empty()) {
+    at = std::copy(name.Prefix.begin(), name.Prefix.end(), at);
     *at++ = ':';
   }
-  std::copy(name.local.begin(), name.local.end(), at);
+  std::copy(name.Local.begin(), name.Local.end(), at);
   handler_.StartParent({{}, attributeName_});
   handler_.BeginText();
 }

@@ -10,46 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/xml_reader.h"
+#include "conversion/xml_events.h"
 
 namespace tessaline {
-
-// What an element's xml:space attribute says about the blanks in it.
-enum class SpaceRule : char { Inherit, Preserve, Default };
-
-// A name given as the parser has it (see ContentHandler::StartElement), measured.
-inline QualifiedName MeasuredName(const char* prefix, const char* local) {
-  return {prefix == nullptr ? std::string_view{} : std::string_view(prefix), local};
-}
-
-// The content inside the root element, in document order, as the parser reports it.
-class ContentHandler {
- public:
-  virtual ~ContentHandler() = default;
-  // An element's start, its name in two NUL-terminated parts as the parser has them:
-  // prefix (null when there is none) and local. interned: the name's bytes belong to
-  // the parser's dictionary, which keeps one copy of each name, unchanged, for as long
-  // as the reader lives; so the same name always comes at the same addresses.
-  virtual void StartElement(const char* prefix, const char* local, SpaceRule space, bool interned) = 0;
-  virtual void EndElement() = 0;
-  // Character data with references replaced, in pieces cut anywhere.
-  virtual void Characters(std::string_view text) = 0;
-  // A piece of a CDATA section; the first piece opens the section, CdataEnd closes it.
-  virtual void CdataData(std::string_view text) = 0;
-  virtual void CdataEnd() = 0;
-  // A comment ("#comment") or a processing instruction (its target), its value in pieces.
-  virtual void BeginLeaf(QualifiedName name) = 0;
-  virtual void LeafData(std::string_view value) = 0;
-  virtual void EndLeaf() = 0;
-  // An attribute of the element just started, its name as StartElement's, its value in
-  // pieces. It stands in the tree as a first child element "@NAME" that holds one text
-  // node, the value, even an empty or blank one.
-  virtual void StartAttribute(const char* prefix, const char* local, bool interned) = 0;
-  virtual void AttributeData(std::string_view value) = 0;
-  virtual void EndAttribute() = 0;
-  // The three at once, for a value in one piece.
-  virtual void Attribute(const char* prefix, const char* local, bool interned, std::string_view value) = 0;
-};
 
 class TreeShaper final : public ContentHandler {
  public:
@@ -86,9 +49,9 @@ class TreeShaper final : public ContentHandler {
   // The open elements: depth 1 is the root; the reader refuses deeper nesting. Their
   // names lie one after the other in nameStack_, so that a start costs no allocation.
   struct OpenElement {
-    std::size_t nameStart = 0;
-    std::size_t prefixSize = 0;
-    bool preserve = false;  // xml:space="preserve" is in scope
+    std::size_t NameStart = 0;
+    std::size_t PrefixSize = 0;
+    bool Preserve = false;  // xml:space="preserve" is in scope
   };
   int depth_ = 0;
   std::array<OpenElement, kMaxElementDepth + 1> open_{};

@@ -12,8 +12,7 @@ constexpr std::size_t kBlockCount = 4;
 
 }  // namespace
 
-WalkThread::WalkThread(XmlEventHandler& nodes)
-    : shaper_(nodes), queue_(kBlockCount, kBlockSize) {
+WalkThread::WalkThread(XmlEventHandler& nodes) : shaper_(nodes), queue_(kBlockCount, kBlockSize) {
   queue_.TakeEmpty(block_);
   thread_ = std::thread([this] { Run(); });
 }
@@ -39,7 +38,7 @@ void WalkThread::Join() {
 }
 
 void WalkThread::Finish() {
-  if (!stopped_ && block_.used > 0) queue_.PushFull(std::move(block_));
+  if (!stopped_ && block_.Used > 0) queue_.PushFull(std::move(block_));
   block_ = {};
   queue_.Close();
   Join();
@@ -53,14 +52,14 @@ void WalkThread::Stop() {
 
 bool WalkThread::NextBlock(std::size_t size) {
   if (stopped_) return false;
-  if (block_.used > 0) queue_.PushFull(std::move(block_));
+  if (block_.Used > 0) queue_.PushFull(std::move(block_));
   block_ = {};
   if (!queue_.TakeEmpty(block_)) {
     stopped_ = true;
     return false;
   }
   // Only a name longer than a block needs more; the parser limits names.
-  if (block_.bytes.size() < size) block_.bytes.resize(size);
+  if (block_.Bytes.size() < size) block_.Bytes.resize(size);
   return true;
 }
 

@@ -12,7 +12,6 @@
 #include "conversion/event_block.h"
 #include "conversion/event_recorder.h"
 #include "conversion/tree_shaper.h"
-#include "conversion/xml_reader.h"
 
 namespace tessaline {
 

@@ -1,8 +1,11 @@
 #include "conversion/xml_reader.h"
 
 #include "conversion/attribute_value.h"
+#include "conversion/cdata_line_ends.h"
+#include "conversion/entity_guard.h"
 #include "conversion/event_recorder.h"
 #include "conversion/libxml_internals.h"
+#include "conversion/libxml_messages.h"
 #include "conversion/tree_shaper.h"
 #include "platform/xml_encodings.h"
 
@@ -21,14 +24,6 @@ namespace {
 // Bytes needed before the parser is created, so that it can tell the encoding from a
 // byte-order mark or the first characters.
 constexpr std::size_t kDetectBytes = 4;
-
-// Content that entity references produce, beyond what the document itself holds, is
-// limited: at most ten times the document and never less than 10 MiB. The library's
-// own guard misses a big entity referenced many times when no tree is built.
-constexpr std::size_t kExpansionFloor = 10 << 20;
-constexpr std::size_t kExpansionFactor = 10;
-// What an event from an entity counts beyond its bytes, so that empty ones add up too.
-constexpr std::size_t kExpansionEventCost = 10;
 
 const QualifiedName kCommentName{{}, "#comment"};
 
@@ -67,27 +62,15 @@ void InitialiseLibrary() {
   });
 }
 
-// libxml2's messages end in a newline and some span two lines.
-std::string CleanMessage(const char* message) {
-  std::string text = message == nullptr ? std::string("Unknown parse error") : std::string(message);
-  for (char& c : text) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  std::size_t doubled;
-  while ((doubled = text.find("  ")) != std::string::npos) text.erase(doubled, 1);
-  return text;
-}
-
 // An open element's name as the parser gave it; prefix is null when there is none.
 struct OpenName {
-  const xmlChar* prefix = nullptr;
-  const xmlChar* local = nullptr;
+  const xmlChar* Prefix = nullptr;
+  const xmlChar* Local = nullptr;
 };
 
 std::string JoinName(OpenName name) {
-  if (name.prefix == nullptr) return std::string(View(name.local));
-  return std::string(View(name.prefix)) + ":" + std::string(View(name.local));
+  if (name.Prefix == nullptr) return std::string(View(name.Local));
+  return std::string(View(name.Prefix)) + ":" + std::string(View(name.Local));
 }
 
 }  // namespace
@@ -96,87 +79,83 @@ struct ReaderState {
   // Where the content goes: to the shaper, which turns it into the tree's nodes here,
   // or, for the walk on another thread, straight into event blocks (inline, as every
   // event passes there). One of the two is set.
-  std::unique_ptr<TreeShaper> shaper;
-  EventRecorder* recorder = nullptr;
-  xmlSAXHandler sax{};
-  xmlParserCtxtPtr ctxt = nullptr;
-  std::string head;  // the first bytes, until the parser can be created
+  std::unique_ptr<TreeShaper> Shaper;
+  EventRecorder* Recorder = nullptr;
+  xmlSAXHandler Sax{};
+  xmlParserCtxtPtr Ctxt = nullptr;
+  std::string Head;  // the first bytes, until the parser can be created
   // The end of the last piece, kept back (see HeldTail).
-  std::string carry;
-  std::string joined;
-  std::size_t expansion = 0;
+  std::string Carry;
+  std::string Joined;
+  tessaline::EntityGuard EntityGuard;
 
-  bool failed = false;
-  bool finishing = false;
+  bool Failed = false;
+  bool Finishing = false;
   // The parser found bytes that the input's encoding can't decode.
-  bool undecodable = false;
+  bool Undecodable = false;
   // The last chunk, which only tells the parser that the input ends, is parsed; where the
   // parser stood before it.
-  bool terminating = false;
-  libxml::Position beforeEnd;
+  bool Terminating = false;
+  libxml::Position BeforeEnd;
   // How many bytes the parser had not read yet then.
-  std::size_t unreadBeforeEnd = 0;
-  ParseError error;
-  std::size_t bytesFed = 0;
-  bool sawNonBlankInput = false;
+  std::size_t UnreadBeforeEnd = 0;
+  ParseError Error;
+  std::size_t BytesFed = 0;
+  bool SawNonBlankInput = false;
 
   // The open elements: depth 1 is the root.
-  int depth = 0;
-  bool rootSeen = false;
-  std::array<OpenName, kMaxElementDepth + 1> names{};
+  int Depth = 0;
+  bool RootSeen = false;
+  std::array<OpenName, kMaxElementDepth + 1> Names{};
 
   // A CDATA section is open: its pieces went out, its end not yet.
-  bool inCdata = false;
-  // The section's last piece ended in a CR, given out as a line end: a LF that starts
-  // the next piece belongs to it.
-  bool cdataEndsInCr = false;
-  std::string cdataLineEnds;
+  bool InCdata = false;
+  tessaline::CdataLineEnds CdataLineEnds;
 
   // The document has declarations that are not read (an external subset, an external
   // parameter entity), so an entity it doesn't declare may be declared there.
-  bool unreadDeclarations = false;
+  bool UnreadDeclarations = false;
 
   // Attributes are told as well as the content.
-  bool keepAttributes = false;
+  bool KeepAttributes = false;
 
   // Where the document type declaration's internal subset opens (its "["), once its
   // name is read; the line is 0 without one.
-  libxml::Position subsetStart;
+  libxml::Position SubsetStart;
 
-  explicit ReaderState(EventRecorder& r) : recorder(&r) {}
-  explicit ReaderState(XmlEventHandler& h) : shaper(std::make_unique<TreeShaper>(h)) {}
+  explicit ReaderState(EventRecorder& r) : Recorder(&r) {}
+  explicit ReaderState(XmlEventHandler& h) : Shaper(std::make_unique<TreeShaper>(h)) {}
 
   // Calls call with the content's destination.
   template <class Call>
   void Send(Call call) {
-    if (recorder != nullptr) {
-      call(*recorder);
+    if (Recorder != nullptr) {
+      call(*Recorder);
     } else {
-      call(*shaper);
+      call(*Shaper);
     }
   }
 
   void Fail(std::string reason, long line, long column) {
-    if (failed) return;
-    failed = true;
-    error.reason = std::move(reason);
-    error.line = line;
-    error.column = column;
+    if (Failed) return;
+    Failed = true;
+    Error.Reason = std::move(reason);
+    Error.Line = line;
+    Error.Column = column;
   }
 
   // Errors found in an entity's replacement text carry positions inside that text; the
   // place in the document is the reference.
   void FailHere(std::string reason) {
-    const libxml::Position at = libxml::CurrentPosition(ctxt);
-    Fail(std::move(reason), at.line, at.column);
+    const libxml::Position at = libxml::CurrentPosition(Ctxt);
+    Fail(std::move(reason), at.Line, at.Column);
   }
 
   // Counts what an entity's replacement text produced; false once that is too much.
   bool Expand(void* ctx, std::size_t size) {
-    if (ctx == ctxt) return true;  // the document itself
-    expansion += size + kExpansionEventCost;
-    if (expansion > kExpansionFloor && expansion / kExpansionFactor > bytesFed) {
-      FailHere("Detected an entity reference loop or an excessive entity expansion");
+    if (ctx == Ctxt) return true;  // the document itself
+    if (!EntityGuard.Add(size, BytesFed)) {
+      FailHere(kEntityExpansionMessage);
       return false;
     }
     return true;
@@ -191,23 +170,23 @@ struct ReaderState {
   }
 
   void CloseCdata() {
-    if (!inCdata) return;
-    inCdata = false;
-    cdataEndsInCr = false;
+    if (!InCdata) return;
+    InCdata = false;
+    CdataLineEnds.EndSection();
     Send([](auto& to) { to.CdataEnd(); });
   }
 
-  void StartElement(const xmlChar* prefix, const xmlChar* local, bool interned, int attributeCount,
-                    int defaulted, const xmlChar** attributes) {
+  void StartElement(const xmlChar* prefix, const xmlChar* local, bool interned, int attributeCount, int defaulted,
+                    const xmlChar** attributes) {
     CloseCdata();
-    if (depth == kMaxElementDepth) {
-      FailHere("Excessive depth in document: elements nest more than " +
-               std::to_string(kMaxElementDepth) + " levels deep");
+    if (Depth == kMaxElementDepth) {
+      FailHere("Excessive depth in document: elements nest more than " + std::to_string(kMaxElementDepth) +
+               " levels deep");
       return;
     }
-    ++depth;
-    rootSeen = true;
-    names[depth] = {prefix, local};
+    ++Depth;
+    RootSeen = true;
+    Names[Depth] = {prefix, local};
     SpaceRule space = SpaceRule::Inherit;
     // Five pointers per attribute: local name, prefix, URI, value, end of value.
     for (int i = 0; i < attributeCount; ++i) {
@@ -220,9 +199,10 @@ struct ReaderState {
       }
     }
     Send([&](auto& to) {
-      to.StartElement(reinterpret_cast<const char*>(prefix), reinterpret_cast<const char*>(local), space, interned);
+      to.StartElement(reinterpret_cast<const char*>(prefix), reinterpret_cast<const char*>(local), space,
+                      interned);
     });
-    if (keepAttributes) Attributes(attributeCount - defaulted, attributes, interned);
+    if (KeepAttributes) Attributes(attributeCount - defaulted, attributes, interned);
   }
 
   // The attributes written in the start tag, in their order. The parser puts those it
@@ -233,7 +213,7 @@ struct ReaderState {
   void EndElement() {
     CloseCdata();
     Send([](auto& to) { to.EndElement(); });
-    --depth;
+    --Depth;
   }
 
   void Leaf(QualifiedName name, std::string_view value) {
@@ -247,124 +227,68 @@ struct ReaderState {
 
   // A long CDATA section arrives in pieces (see EndsCdataSection).
   void Cdata(const xmlChar* value, int size) {
-    const bool last = libxml::EndsCdataSection(ctxt, value, size);
-    inCdata = true;
-    const std::string_view data =
-        NormalizeCdataLineEnds(std::string_view(reinterpret_cast<const char*>(value), static_cast<std::size_t>(size)));
+    const bool last = libxml::EndsCdataSection(Ctxt, value, size);
+    InCdata = true;
+    const std::string_view data = CdataLineEnds.Normalize(
+        std::string_view(reinterpret_cast<const char*>(value), static_cast<std::size_t>(size)));
     Send([&](auto& to) { to.CdataData(data); });
     if (last) CloseCdata();
   }
 
-  // Every line end is a LF by the time markup is read: CR LF and a lone CR become one.
-  // The push parser does this for everything but CDATA sections, which it hands over
-  // as they stand in its input.
-  std::string_view NormalizeCdataLineEnds(std::string_view data) {
-    if (cdataEndsInCr && !data.empty() && data.front() == '\n') data.remove_prefix(1);
-    cdataEndsInCr = false;
-    std::size_t cr = data.find('\r');
-    if (cr == std::string_view::npos) return data;
-    cdataLineEnds.clear();
-    for (;;) {
-      cdataLineEnds.append(data.substr(0, cr));
-      cdataLineEnds.push_back('\n');
-      data.remove_prefix(cr + 1);
-      if (data.empty()) {
-        cdataEndsInCr = true;
-        break;
-      }
-      if (data.front() == '\n') data.remove_prefix(1);
-      cr = data.find('\r');
-      if (cr == std::string_view::npos) {
-        cdataLineEnds.append(data);
-        break;
-      }
-    }
-    return cdataLineEnds;
-  }
-
-  std::string UndecodableReason() const {
-    const xmlChar* encoding = libxml::InputEncoding(ctxt);
-    return encoding != nullptr
-               ? "Input is not proper " + std::string(View(encoding)) + ": bytes that encoding can't decode"
-               : std::string("Input holds bytes that its encoding can't decode");
-  }
-
   void ReportLibraryError(const xmlError* e) {
-    if (failed || e == nullptr) return;
+    if (Failed || e == nullptr) return;
     // An undeclared entity after a parameter entity reference, or beside an external
     // subset, breaks only validity. With every declaration read it is declared nowhere
     // and stands for nothing; with some left unread it may be declared there, and
     // leaving it out would lose its text.
     const bool undeclared = libxml::IsUndeclaredEntity(*e);
     // Other validity errors and warnings never refuse a document.
-    if (undeclared ? !unreadDeclarations : !libxml::RefusesDocument(*e)) return;
-    std::string reason = CleanMessage(e->message);
-    const std::string common = libxml::CommonWording(*e);
-    if (!common.empty()) reason = common;
+    if (undeclared ? !UnreadDeclarations : !libxml::RefusesDocument(*e)) return;
     const libxml::ErrorKind kind = libxml::Classify(*e);
     const xmlParserCtxtPtr from = libxml::ErrorContext(*e);
     // The push parser reads the internal subset only once its end is in. Up to 2.11 it
     // never does when the input ends first, and stands at its "[" then; later series
     // read the subset at the end of the input all the same and report a fault in it.
     // Either way the subset is not closed, told at its "[".
-    if (subsetStart.line > 0 && !rootSeen && from == ctxt && finishing) {
+    if (SubsetStart.Line > 0 && !RootSeen && from == Ctxt && Finishing) {
       const libxml::Position at = libxml::ErrorPosition(*e);
-      const bool stoodAtSubset = kind == libxml::ErrorKind::DocumentEnd && at.line == subsetStart.line &&
-                                 at.column == subsetStart.column;
-      if (stoodAtSubset || (terminating && libxml::InDocumentType(ctxt))) {
-        Fail("Premature end of data: the document type declaration is not closed", subsetStart.line,
-             subsetStart.column);
+      const bool stoodAtSubset = kind == libxml::ErrorKind::DocumentEnd && at.Line == SubsetStart.Line &&
+                                 at.Column == SubsetStart.Column;
+      if (stoodAtSubset || (Terminating && libxml::InDocumentType(Ctxt))) {
+        Fail(kUnclosedDocumentTypeMessage, SubsetStart.Line, SubsetStart.Column);
         return;
       }
     }
-    if (undeclared) {
-      reason = "Entity '" + std::string(libxml::EntityName(*e)) +
-               "' not defined in the document; its external declarations are not loaded";
-    } else if (kind == libxml::ErrorKind::DocumentEnd && finishing) {
-      // The push parser calls a document that simply stops "extra content".
-      if (depth > 0) {
-        reason = "Premature end of data: element '" + JoinName(names[depth]) + "' is not closed";
-      } else if (!rootSeen) {
-        reason = sawNonBlankInput ? "Premature end of data: the root element is missing or incomplete"
-                                  : "Document is empty";
-      }
-      if (terminating && unreadBeforeEnd < 2 && libxml::kEndCheckReadsLastByte && (depth > 0 || !rootSeen)) {
-        Fail(std::move(reason), beforeEnd.line, beforeEnd.column);
-        return;
-      }
-    } else if (kind == libxml::ErrorKind::CdataAtEnd && terminating && depth > 0) {
-      const libxml::Position at = libxml::UnfinishedCdataPosition(beforeEnd);
-      Fail("Premature end of data: element '" + JoinName(names[depth]) + "' is not closed", at.line, at.column);
-      return;
-    } else if (kind == libxml::ErrorKind::Undecodable) {
+    if (!undeclared && kind == libxml::ErrorKind::Undecodable) {
       // Told once the chunk is parsed, as when the parser stops without an error: the
       // declared encoding is known only then if the bytes follow the declaration.
-      undecodable = true;
+      Undecodable = true;
       return;
-    } else if (!common.empty()) {
-      // Worded alike in every series already.
-    } else if (const std::string bytes = libxml::Utf8ErrorBytes(*e); !bytes.empty()) {
-      reason = "Input is not proper UTF-8 and declares no other encoding (bytes " + bytes + ")";
-    } else if (kind == libxml::ErrorKind::EntityLoop) {
-      reason = "Detected an entity reference loop or an excessive entity expansion";
-    } else if (kind == libxml::ErrorKind::DocumentEmpty && sawNonBlankInput) {
-      // The push parser says so of any document that doesn't start with markup.
-      reason = !rootSeen && libxml::ShortOfAnyMarkup(ctxt)
-                   ? "Premature end of data: the root element is missing or incomplete"
-                   : "Start tag expected, '<' not found";
-    } else if (kind == libxml::ErrorKind::HugeInput) {
-      reason = "Excessive size: one value, comment, CDATA section or declaration is longer than the "
-               "parser's limit of 10,000,000 bytes";
-    } else if (kind == libxml::ErrorKind::TruncatedCharacter && finishing && depth > 0) {
-      // A file that ends in the middle of a character.
-      reason = "Premature end of data: element '" + JoinName(names[depth]) + "' is not closed";
     }
-    if ((from != nullptr && from != ctxt) || (from == ctxt && libxml::InEntityContent(ctxt))) {
+    std::string reason = RewordedMessage(*e, {.Parser = Ctxt,
+                                              .Finishing = Finishing,
+                                              .Terminating = Terminating,
+                                              .Depth = Depth,
+                                              .RootSeen = RootSeen,
+                                              .SawNonBlankInput = SawNonBlankInput,
+                                              .OpenElement = Depth > 0 ? JoinName(Names[Depth]) : std::string()});
+    // Where the input ends the parser may have moved past the place to name.
+    if (!undeclared && kind == libxml::ErrorKind::DocumentEnd && Finishing && Terminating &&
+        UnreadBeforeEnd < 2 && libxml::kEndCheckReadsLastByte && (Depth > 0 || !RootSeen)) {
+      Fail(std::move(reason), BeforeEnd.Line, BeforeEnd.Column);
+      return;
+    }
+    if (!undeclared && kind == libxml::ErrorKind::CdataAtEnd && Terminating && Depth > 0) {
+      const libxml::Position at = libxml::UnfinishedCdataPosition(BeforeEnd);
+      Fail(std::move(reason), at.Line, at.Column);
+      return;
+    }
+    if ((from != nullptr && from != Ctxt) || (from == Ctxt && libxml::InEntityContent(Ctxt))) {
       FailHere(std::move(reason));
     } else {
       libxml::Position at = libxml::ErrorPosition(*e);
-      if (!inCdata) at = libxml::NeverAllowedCharacterPosition(*e, at);
-      Fail(std::move(reason), at.line, at.column + libxml::ColumnShift(*e, depth > 0));
+      if (!InCdata) at = libxml::NeverAllowedCharacterPosition(*e, at);
+      Fail(std::move(reason), at.Line, at.Column + libxml::ColumnShift(*e, Depth > 0));
     }
   }
 };
@@ -389,7 +313,7 @@ class AttributeDataSender final : public AttributeValueSink {
 
 void ReaderState::Attributes(int count, const xmlChar** attributes, bool interned) {
   // Five pointers per attribute: local name, prefix, URI, value, end of value.
-  for (int i = 0; i < count && !failed; ++i) {
+  for (int i = 0; i < count && !Failed; ++i) {
     const xmlChar** attribute = attributes + 5 * i;
     const std::string_view value(reinterpret_cast<const char*>(attribute[3]),
                                  static_cast<std::size_t>(attribute[4] - attribute[3]));
@@ -404,8 +328,8 @@ void ReaderState::Attributes(int count, const xmlChar** attributes, bool interne
     }
     Send([&](auto& to) { to.StartAttribute(prefix, local, interned); });
     AttributeDataSender sender(*this);
-    if (!ExpandAttributeValue(libxml::Declarations(ctxt), value, sender) && !failed) {
-      FailHere("Detected an entity reference loop or an excessive entity expansion");
+    if (!ExpandAttributeValue(libxml::Declarations(Ctxt), value, sender) && !Failed) {
+      FailHere(kEntityExpansionMessage);
     }
     Send([](auto& to) { to.EndAttribute(); });
   }
@@ -420,8 +344,8 @@ ReaderState* State(void* ctx) {
 // Entity replacement text is parsed in a context of its own; it shares our state.
 // After the first error the context that still calls is stopped.
 [[gnu::noinline]] ReaderState* ActiveSlow(xmlParserCtxtPtr ctxt, ReaderState* state, std::size_t size) {
-  if (ctxt != state->ctxt && !state->failed) state->Expand(ctxt, size);
-  if (state->failed) {
+  if (ctxt != state->Ctxt && !state->Failed) state->Expand(ctxt, size);
+  if (state->Failed) {
     xmlStopParser(ctxt);
     return nullptr;
   }
@@ -436,7 +360,8 @@ inline ReaderState* Active(void* ctx, Size size) {
   auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
   ReaderState* state = State(ctx);
   if (state == nullptr) return nullptr;
-  if (ctxt == state->ctxt && !state->failed) [[likely]] return state;
+  if (ctxt == state->Ctxt && !state->Failed) [[likely]]
+    return state;
   return ActiveSlow(ctxt, state, size());
 }
 
@@ -450,7 +375,7 @@ void OnStartElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, 
   if (state == nullptr) return;
   // The document's own names come from its parser's dictionary; an entity's parser
   // may have a dictionary of its own, freed before the document ends.
-  state->StartElement(prefix, localName, ctx == state->ctxt, attributeCount, defaulted, attributes);
+  state->StartElement(prefix, localName, ctx == state->Ctxt, attributeCount, defaulted, attributes);
 }
 
 void OnEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -459,25 +384,25 @@ void OnEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
 
 void OnCharacters(void* ctx, const xmlChar* data, int size) {
   ReaderState* state = Active(ctx, [size] { return static_cast<std::size_t>(size); });
-  if (state == nullptr || state->depth == 0) return;
+  if (state == nullptr || state->Depth == 0) return;
   state->Characters(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
 void OnCdata(void* ctx, const xmlChar* data, int size) {
   ReaderState* state = Active(ctx, [size] { return static_cast<std::size_t>(size); });
-  if (state == nullptr || state->depth == 0) return;
+  if (state == nullptr || state->Depth == 0) return;
   state->Cdata(data, size);
 }
 
 void OnComment(void* ctx, const xmlChar* value) {
   ReaderState* state = Active(ctx, [value] { return View(value).size(); });
-  if (state == nullptr || state->depth == 0) return;
+  if (state == nullptr || state->Depth == 0) return;
   state->Leaf(kCommentName, View(value));
 }
 
 void OnProcessingInstruction(void* ctx, const xmlChar* target, const xmlChar* data) {
   ReaderState* state = Active(ctx, [target, data] { return View(target).size() + View(data).size(); });
-  if (state == nullptr || state->depth == 0) return;
+  if (state == nullptr || state->Depth == 0) return;
   state->Leaf({{}, View(target)}, View(data));
 }
 
@@ -490,15 +415,14 @@ xmlEntityPtr OnGetEntity(void* ctx, const xmlChar* name) {
   // (100,000 references to a 100 KB entity took 20 seconds). Stopped and marked
   // not well-formed, it looks up no entity any more.
   ReaderState* state = State(ctx);
-  if (state != nullptr && state->failed) {
+  if (state != nullptr && state->Failed) {
     libxml::StopAsMalformed(ctxt);
     return nullptr;
   }
   xmlEntityPtr entity = xmlSAX2GetEntity(ctx, name);
   if (entity != nullptr && entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY && !libxml::InDocumentType(ctxt)) {
     if (state != nullptr) {
-      state->FailHere("Entity '" + std::string(View(name)) +
-                      "' is external; external entities are not loaded");
+      state->FailHere("Entity '" + std::string(View(name)) + "' is external; external entities are not loaded");
     }
   }
   return entity;
@@ -508,7 +432,7 @@ xmlEntityPtr OnGetEntity(void* ctx, const xmlChar* name) {
 xmlEntityPtr OnGetParameterEntity(void* ctx, const xmlChar* name) {
   xmlEntityPtr entity = xmlSAX2GetParameterEntity(ctx, name);
   if (entity != nullptr && entity->etype == XML_EXTERNAL_PARAMETER_ENTITY) {
-    if (ReaderState* state = State(ctx)) state->unreadDeclarations = true;
+    if (ReaderState* state = State(ctx)) state->UnreadDeclarations = true;
   }
   return entity;
 }
@@ -518,9 +442,9 @@ void OnInternalSubset(void* ctx, const xmlChar* name, const xmlChar* publicId, c
   xmlSAX2InternalSubset(ctx, name, publicId, systemId);
   ReaderState* state = State(ctx);
   if (state == nullptr) return;
-  if (publicId != nullptr || systemId != nullptr) state->unreadDeclarations = true;
+  if (publicId != nullptr || systemId != nullptr) state->UnreadDeclarations = true;
   const auto ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-  if (libxml::AtInternalSubset(ctxt)) state->subsetStart = libxml::CurrentPosition(ctxt);
+  if (libxml::AtInternalSubset(ctxt)) state->SubsetStart = libxml::CurrentPosition(ctxt);
 }
 
 xmlParserInputPtr OnResolveEntity(void*, const xmlChar*, const xmlChar*) { return nullptr; }
@@ -533,19 +457,19 @@ void OnError(void* ctx, libxml::Error error) {
 }  // namespace
 
 XmlReader::XmlReader(XmlEventHandler& handler, bool attributes) : state_(new ReaderState(handler)) {
-  state_->keepAttributes = attributes;
+  state_->KeepAttributes = attributes;
   Initialise();
 }
 
 XmlReader::XmlReader(EventRecorder& recorder, bool attributes) : state_(new ReaderState(recorder)) {
-  state_->keepAttributes = attributes;
+  state_->KeepAttributes = attributes;
   Initialise();
 }
 
 void XmlReader::Initialise() {
   InitialiseLibrary();
   xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);  // this thread's own setting
-  xmlSAXHandler& sax = state_->sax;
+  xmlSAXHandler& sax = state_->Sax;
   // The library's own handlers keep the document type declaration and the entities
   // it declares; the content goes to us instead of into a tree.
   xmlSAXVersion(&sax, 2);
@@ -569,35 +493,35 @@ void XmlReader::Initialise() {
 }
 
 XmlReader::~XmlReader() {
-  if (state_->ctxt != nullptr) libxml::FreeContext(state_->ctxt);
+  if (state_->Ctxt != nullptr) libxml::FreeContext(state_->Ctxt);
   delete state_;
 }
 
 void ReaderState::Parse(const char* data, std::size_t size) {
-  if (failed) return;
-  if (ctxt == nullptr) {
-    head.append(data, size);
-    if (head.size() < kDetectBytes && !finishing) return;
+  if (Failed) return;
+  if (Ctxt == nullptr) {
+    Head.append(data, size);
+    if (Head.size() < kDetectBytes && !Finishing) return;
     // The first bytes go to the context creation so that it detects the encoding.
-    const std::size_t first = head.size() < kDetectBytes ? head.size() : kDetectBytes;
-    ctxt = xmlCreatePushParserCtxt(&sax, nullptr, head.data(), static_cast<int>(first), nullptr);
-    if (ctxt == nullptr) {
+    const std::size_t first = Head.size() < kDetectBytes ? Head.size() : kDetectBytes;
+    Ctxt = xmlCreatePushParserCtxt(&Sax, nullptr, Head.data(), static_cast<int>(first), nullptr);
+    if (Ctxt == nullptr) {
       Fail("The XML parser could not be created", 0, 0);
       return;
     }
-    libxml::SetPrivateData(ctxt, this);
+    libxml::SetPrivateData(Ctxt, this);
     // No network, never XML_PARSE_NOENT (it would load external entities) nor
     // XML_PARSE_HUGE (it would lift the guard against entity expansion bombs).
-    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
-    const std::string rest = head.substr(first);
-    head.clear();
+    xmlCtxtUseOptions(Ctxt, XML_PARSE_NONET);
+    const std::string rest = Head.substr(first);
+    Head.clear();
     if (!rest.empty()) Chunk(rest.data(), static_cast<int>(rest.size()), false);
     return;
   }
   // Pieces stay far below INT_MAX, but a caller may pass more. After an error the
   // parser stops at the next event.
   constexpr std::size_t kMaxPiece = 1 << 30;
-  while (size > 0 && !failed) {
+  while (size > 0 && !Failed) {
     const std::size_t piece = size < kMaxPiece ? size : kMaxPiece;
     Chunk(data, static_cast<int>(piece), false);
     data += piece;
@@ -610,65 +534,65 @@ void ReaderState::Parse(const char* data, std::size_t size) {
 // would pass as well-formed with everything after them left out.
 void ReaderState::Chunk(const char* data, int size, bool terminate) {
   if (terminate) {
-    terminating = true;
-    beforeEnd = libxml::CurrentPosition(ctxt);
-    unreadBeforeEnd = libxml::UnreadBytes(ctxt);
+    Terminating = true;
+    BeforeEnd = libxml::CurrentPosition(Ctxt);
+    UnreadBeforeEnd = libxml::UnreadBytes(Ctxt);
   }
-  const int code = xmlParseChunk(ctxt, data, size, terminate ? 1 : 0);
-  if (failed) return;
-  if (undecodable || code == XML_ERR_INVALID_ENCODING || (!terminate && libxml::StoppedWithoutError(ctxt))) {
-    const libxml::Position at = undecodable ? libxml::UndecodablePosition(ctxt) : libxml::CurrentPosition(ctxt);
-    Fail(UndecodableReason(), at.line, at.column);
+  const int code = xmlParseChunk(Ctxt, data, size, terminate ? 1 : 0);
+  if (Failed) return;
+  if (Undecodable || code == XML_ERR_INVALID_ENCODING || (!terminate && libxml::StoppedWithoutError(Ctxt))) {
+    const libxml::Position at = Undecodable ? libxml::UndecodablePosition(Ctxt) : libxml::CurrentPosition(Ctxt);
+    Fail(UndecodableMessage(Ctxt), at.Line, at.Column);
   }
 }
 
 bool XmlReader::Feed(const char* data, std::size_t size) {
   ReaderState& s = *state_;
-  if (s.failed) return false;
-  if (!s.sawNonBlankInput) {
+  if (s.Failed) return false;
+  if (!s.SawNonBlankInput) {
     for (std::size_t i = 0; i < size; ++i) {
       if (!IsBlank(data[i])) {
-        s.sawNonBlankInput = true;
+        s.SawNonBlankInput = true;
         break;
       }
     }
   }
-  s.bytesFed += size;
-  if (!s.carry.empty()) {
-    s.joined.assign(s.carry);
-    s.joined.append(data, size);
-    s.carry.clear();
-    data = s.joined.data();
-    size = s.joined.size();
+  s.BytesFed += size;
+  if (!s.Carry.empty()) {
+    s.Joined.assign(s.Carry);
+    s.Joined.append(data, size);
+    s.Carry.clear();
+    data = s.Joined.data();
+    size = s.Joined.size();
   }
   const std::size_t hold = HeldTail(data, size);
   s.Parse(data, size - hold);
-  s.carry.assign(data + size - hold, hold);
-  return !s.failed;
+  s.Carry.assign(data + size - hold, hold);
+  return !s.Failed;
 }
 
 bool XmlReader::Finish() {
   ReaderState& s = *state_;
-  if (s.failed) return false;
-  s.finishing = true;
-  if (!s.carry.empty() || s.ctxt == nullptr) {
-    const std::string piece = std::move(s.carry);
-    s.carry.clear();
+  if (s.Failed) return false;
+  s.Finishing = true;
+  if (!s.Carry.empty() || s.Ctxt == nullptr) {
+    const std::string piece = std::move(s.Carry);
+    s.Carry.clear();
     s.Parse(piece.data(), piece.size());
-    if (s.failed) return false;
+    if (s.Failed) return false;
   }
   s.Chunk(nullptr, 0, true);
-  if (!s.failed && libxml::FoundFault(s.ctxt)) {
+  if (!s.Failed && libxml::FoundFault(s.Ctxt)) {
     // Every error goes through OnError; this only guards against a silent one.
-    const libxml::Position at = libxml::CurrentPosition(s.ctxt);
-    s.Fail("The document is not well-formed", at.line, at.column);
+    const libxml::Position at = libxml::CurrentPosition(s.Ctxt);
+    s.Fail("The document is not well-formed", at.Line, at.Column);
   }
-  if (!s.failed && !s.rootSeen) s.Fail("Document is empty", 1, 1);
-  return !s.failed;
+  if (!s.Failed && !s.RootSeen) s.Fail("Document is empty", 1, 1);
+  return !s.Failed;
 }
 
-bool XmlReader::Failed() const { return state_->failed; }
+bool XmlReader::Failed() const { return state_->Failed; }
 
-const ParseError& XmlReader::Error() const { return state_->error; }
+const ParseError& XmlReader::Error() const { return state_->Error; }
 
 }  // namespace tessaline

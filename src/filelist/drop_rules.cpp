@@ -10,10 +10,8 @@ bool IsDroppedFolder(const std::string& path) {
   return attributes && (*attributes & kAttributeDirectory) != 0;
 }
 
-void DropPaths(const std::vector<std::string>& paths,
-               const std::function<void(const std::string& path)>& add,
-               const PumpMessages& pump, const ReportFailure& report,
-               const ReportFailure& reportListing) {
+void DropPaths(const std::vector<std::string>& paths, const std::function<void(const std::string& path)>& add,
+               const PumpMessages& pump, const ReportFailure& report, const ReportFailure& reportListing) {
   for (const std::string& path : paths) {
     if (IsDroppedFolder(path)) {
       ScanFolderTree(path, "*.*", add, pump, report, reportListing);

@@ -16,8 +16,7 @@ bool IsDroppedFolder(const std::string& path);
 // Handles the dropped local paths in order. A folder is scanned with the pattern
 // "*.*" and the folder scan's rules; anything else, including a path whose
 // attributes can't be read, is handed to add exactly as given, unfiltered.
-void DropPaths(const std::vector<std::string>& paths,
-               const std::function<void(const std::string& path)>& add,
+void DropPaths(const std::vector<std::string>& paths, const std::function<void(const std::string& path)>& add,
                const PumpMessages& pump = {}, const ReportFailure& report = {},
                const ReportFailure& reportListing = {});
 

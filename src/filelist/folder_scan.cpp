@@ -51,8 +51,8 @@ using ListingCache = std::unordered_map<std::string, DirectoryListing>;
 // symbolic link is not entered twice and link loops end.
 class Collector {
  public:
-  Collector(const PumpMessages& pump, const ReportFailure& report,
-            const ReportUnlistedFolder& reportUnlisted, ListingCache* cache)
+  Collector(const PumpMessages& pump, const ReportFailure& report, const ReportUnlistedFolder& reportUnlisted,
+            ListingCache* cache)
       : pump_(pump), report_(report), reportUnlisted_(reportUnlisted), cache_(cache) {}
 
   void Remember(const std::string& folder) {
@@ -71,26 +71,25 @@ class Collector {
       Pump();
       if (!FolderRuleHolds(entry)) continue;
       DirectoryListing listing = ListDirectory(entry);
-      for (const DirectoryEntry& child : listing.entries) {
-        if (child.type != EntryType::Directory && child.type != EntryType::SymbolicLink &&
-            child.type != EntryType::Unknown) {
+      for (const DirectoryEntry& child : listing.Entries) {
+        if (child.Type != EntryType::Directory && child.Type != EntryType::SymbolicLink &&
+            child.Type != EntryType::Unknown) {
           continue;
         }
-        const std::string path = entry + child.name;
+        const std::string path = entry + child.Name;
         const auto identity = GetFolderIdentity(path);
         if (!identity) continue;
         Pump();
-        if (!NameAccepted(child.name)) continue;
+        if (!NameAccepted(child.Name)) continue;
         if (!seen_.insert(*identity).second) continue;
         found.push_back(path + Separator());
       }
-      if (listing.status == ListingStatus::PermissionDenied ||
-          listing.status == ListingStatus::NotFound) {
+      if (listing.Status == ListingStatus::PermissionDenied || listing.Status == ListingStatus::NotFound) {
         const auto first = std::find(list.begin(), list.end(), entry);
         if (first != list.end()) list.erase(first);
-        if (reportUnlisted_) reportUnlisted_(entry, listing.description);
-      } else if (listing.status == ListingStatus::Failed) {
-        if (report_) report_(kStepListSubFolders, listing.description);
+        if (reportUnlisted_) reportUnlisted_(entry, listing.Description);
+      } else if (listing.Status == ListingStatus::Failed) {
+        if (report_) report_(kStepListSubFolders, listing.Description);
       } else if (cache_ != nullptr) {
         cache_->insert_or_assign(entry, std::move(listing));
       }
@@ -133,14 +132,13 @@ FileNameArray MatchingFiles(const std::string& folder, std::vector<DirectoryEntr
                             const std::string& pattern) {
   std::vector<std::string> names;
   for (DirectoryEntry& entry : entries) {
-    if (!MatchesWildcard(entry.name, pattern)) continue;
+    if (!MatchesWildcard(entry.Name, pattern)) continue;
     // A path the file functions can't take is no file to the program.
-    if (IsPathTooLong(folder + entry.name)) continue;
-    const bool existing =
-        entry.type == EntryType::RegularFile ||
-        ((entry.type == EntryType::SymbolicLink || entry.type == EntryType::Unknown) &&
-         IsExistingFile(folder + entry.name));
-    if (existing) names.push_back(std::move(entry.name));
+    if (IsPathTooLong(folder + entry.Name)) continue;
+    const bool existing = entry.Type == EntryType::RegularFile ||
+                          ((entry.Type == EntryType::SymbolicLink || entry.Type == EntryType::Unknown) &&
+                           IsExistingFile(folder + entry.Name));
+    if (existing) names.push_back(std::move(entry.Name));
   }
   return FileNameArray(std::move(names));
 }
@@ -150,19 +148,18 @@ FileListing RetainedFiles(const std::string& folder, const std::string& pattern)
   FileListing result;
   if (IsPathTooLong(folder)) return result;
   DirectoryListing listing = ListDirectory(folder);
-  if (listing.status == ListingStatus::NotFound) return result;
-  if (listing.status != ListingStatus::Ok) {
-    result.ok = false;
-    result.description = listing.description;
+  if (listing.Status == ListingStatus::NotFound) return result;
+  if (listing.Status != ListingStatus::Ok) {
+    result.Ok = false;
+    result.Description = listing.Description;
     return result;
   }
-  result.names = MatchingFiles(folder, listing.entries, pattern);
+  result.Names = MatchingFiles(folder, listing.Entries, pattern);
   return result;
 }
 
-void CollectFolders(FolderList& folders, bool recurse, const PumpMessages& pump,
-                    const ReportFailure& report, const ReportUnlistedFolder& reportUnlisted,
-                    ListingCache* cache) {
+void CollectFolders(FolderList& folders, bool recurse, const PumpMessages& pump, const ReportFailure& report,
+                    const ReportUnlistedFolder& reportUnlisted, ListingCache* cache) {
   Collector collector(pump, report, reportUnlisted, cache);
   for (const std::string& entry : folders) collector.Remember(entry);
   // Level k holds the folders k + 1 levels below the given entries. Each level is
@@ -203,7 +200,7 @@ FileListing ListFilesWithStatus(const std::string& folder, const std::string& pa
 }
 
 FileNameArray ListFiles(const std::string& folder, const std::string& pattern) {
-  return ListFilesWithStatus(folder, pattern).names;
+  return ListFilesWithStatus(folder, pattern).Names;
 }
 
 bool IsExistingFile(const std::string& path) { return IsRegularFile(path); }
@@ -224,9 +221,9 @@ bool HasOddCharacters(const std::string& name) {
 }
 
 void ScanFolderTree(const std::string& folder, const std::string& pattern,
-                    const std::function<void(const std::string& path)>& add,
-                    const PumpMessages& pump, const ReportFailure& report,
-                    const ReportFailure& reportListing, const ReportUnlistedFolder& reportUnlisted) {
+                    const std::function<void(const std::string& path)>& add, const PumpMessages& pump,
+                    const ReportFailure& report, const ReportFailure& reportListing,
+                    const ReportUnlistedFolder& reportUnlisted) {
   FolderList folders{folder + Separator()};
   ListingCache listings;
   CollectFolders(folders, true, pump, report, reportUnlisted, &listings);
@@ -235,20 +232,20 @@ void ScanFolderTree(const std::string& folder, const std::string& pattern,
     FileListing listing;
     const auto cached = listings.find(entry);
     if (cached != listings.end()) {
-      listing.names = MatchingFiles(entry, cached->second.entries, pattern);
+      listing.Names = MatchingFiles(entry, cached->second.Entries, pattern);
       listings.erase(cached);
     } else {
       listing = RetainedFiles(entry, pattern);
     }
-    if (!listing.ok) {
-      if (reportListing) reportListing(kStepListFolderFiles, listing.description);
-      if (reportUnlisted) reportUnlisted(entry, listing.description);
+    if (!listing.Ok) {
+      if (reportListing) reportListing(kStepListFolderFiles, listing.Description);
+      if (reportUnlisted) reportUnlisted(entry, listing.Description);
       continue;
     }
     // A name holds no separator, so the folder's part is tidied once for all its files.
     const std::string tidyFolder = CollapseBackslashes(entry, kNativeStyle);
-    for (int i = 1; i <= listing.names.UpperBound(); ++i) {
-      const std::string& name = listing.names[i];
+    for (int i = 1; i <= listing.Names.UpperBound(); ++i) {
+      const std::string& name = listing.Names[i];
       if (name.front() == '~') continue;
       // The listing has found this name to be an existing file. On Linux only a
       // dot-file can be hidden, so only those need their attributes read.

@@ -49,8 +49,7 @@ class FileNameArray {
 // to report with kStepListSubFolders and the collection goes on. A removed entry goes
 // to reportUnlisted, for a caller that must not drop a folder silently.
 void GetSubDirectories2016(FolderList& folders, bool recurse, const PumpMessages& pump = {},
-                           const ReportFailure& report = {},
-                           const ReportUnlistedFolder& reportUnlisted = {});
+                           const ReportFailure& report = {}, const ReportUnlistedFolder& reportUnlisted = {});
 
 // The files of one folder whose names match a wildcard pattern, sorted as the
 // folder listing returns them. folder may end with a separator or not.
@@ -59,9 +58,9 @@ FileNameArray ListFiles(const std::string& folder, const std::string& pattern);
 // ListFiles with its failure: a folder that can't be listed (other than one that
 // no longer exists) gives no names and a description.
 struct FileListing {
-  FileNameArray names;
-  bool ok = true;
-  std::string description;
+  FileNameArray Names;
+  bool Ok = true;
+  std::string Description;
 };
 FileListing ListFilesWithStatus(const std::string& folder, const std::string& pattern);
 
@@ -80,9 +79,8 @@ bool HasOddCharacters(const std::string& name);
 // collector drops without a word (the chosen folder among them) and those whose files
 // can't be listed.
 void ScanFolderTree(const std::string& folder, const std::string& pattern,
-                    const std::function<void(const std::string& path)>& add,
-                    const PumpMessages& pump = {}, const ReportFailure& report = {},
-                    const ReportFailure& reportListing = {},
+                    const std::function<void(const std::string& path)>& add, const PumpMessages& pump = {},
+                    const ReportFailure& report = {}, const ReportFailure& reportListing = {},
                     const ReportUnlistedFolder& reportUnlisted = {});
 
 }  // namespace tessaline

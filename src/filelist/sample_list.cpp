@@ -12,21 +12,20 @@ constexpr int kCodeRange = 255;
 const char* const kOverflow = "Overflow";
 
 template <typename Combine>
-ScrambleResult Transform(std::string_view text, std::string_view key, const PumpMessages& pump,
-                         Combine combine) {
+ScrambleResult Transform(std::string_view text, std::string_view key, const PumpMessages& pump, Combine combine) {
   ScrambleResult result;
   if (text.size() > kMaxScrambleLength) {
-    result.ok = false;
-    result.description = kOverflow;
+    result.Ok = false;
+    result.Description = kOverflow;
     return result;
   }
-  result.text.reserve(text.size());
+  result.Text.reserve(text.size());
   std::size_t position = 0;
   for (const char c : text) {
     if (pump) pump();
     const int k = key.empty() ? 0 : static_cast<unsigned char>(key[position]);
     if (++position >= key.size()) position = 0;
-    result.text.push_back(static_cast<char>(combine(static_cast<unsigned char>(c), k)));
+    result.Text.push_back(static_cast<char>(combine(static_cast<unsigned char>(c), k)));
   }
   return result;
 }
@@ -41,8 +40,7 @@ ScrambleResult ScrambleText(std::string_view text, std::string_view key, const P
   });
 }
 
-ScrambleResult UnscrambleText(std::string_view text, std::string_view key,
-                              const PumpMessages& pump) {
+ScrambleResult UnscrambleText(std::string_view text, std::string_view key, const PumpMessages& pump) {
   return Transform(text, key, pump, [](int c, int k) {
     int v = c - k;
     if (v < 1) v += kCodeRange;
@@ -88,7 +86,7 @@ std::optional<std::string> StoredToSampleList(std::string_view stored) {
 
 ScrambleResult RecordedSampleListValue(const std::string& programFolder, const PumpMessages& pump) {
   ScrambleResult result = ScrambleText(BuildSampleListText(programFolder), kSampleListKey, pump);
-  if (result.ok) result.text = SampleListToStored(result.text);
+  if (result.Ok) result.Text = SampleListToStored(result.Text);
   return result;
 }
 
@@ -97,12 +95,12 @@ SamplePaths StoredSamplePaths(std::string_view stored, const PumpMessages& pump)
   const std::optional<std::string> scrambled = StoredToSampleList(stored);
   if (!scrambled) return result;
   const ScrambleResult text = UnscrambleText(*scrambled, kSampleListKey, pump);
-  if (!text.ok) {
-    result.ok = false;
-    result.description = text.description;
+  if (!text.Ok) {
+    result.Ok = false;
+    result.Description = text.Description;
     return result;
   }
-  result.paths = SplitSampleList(text.text);
+  result.Paths = SplitSampleList(text.Text);
   return result;
 }
 

@@ -20,9 +20,9 @@ inline constexpr std::size_t kMaxScrambleLength = 32767;
 
 // A scrambled or unscrambled text, or the overflow failure of a text that is too long.
 struct ScrambleResult {
-  bool ok = true;
-  std::string text;
-  std::string description;
+  bool Ok = true;
+  std::string Text;
+  std::string Description;
 };
 
 // Scrambling works on 8-bit codes: the bytes of the UTF-8 text, so every character
@@ -30,10 +30,8 @@ struct ScrambleResult {
 // the same position (the key used cyclically) added, wrapping by 255 above 255;
 // UnscrambleText subtracts and wraps by 255 below 1. The two are exact inverses for
 // codes 1 to 255. pump runs once per code.
-ScrambleResult ScrambleText(std::string_view text, std::string_view key,
-                            const PumpMessages& pump = {});
-ScrambleResult UnscrambleText(std::string_view text, std::string_view key,
-                              const PumpMessages& pump = {});
+ScrambleResult ScrambleText(std::string_view text, std::string_view key, const PumpMessages& pump = {});
+ScrambleResult UnscrambleText(std::string_view text, std::string_view key, const PumpMessages& pump = {});
 
 // The folder of the sample files: the program's folder and "/Samples".
 std::string SamplesFolder(const std::string& programFolder);
@@ -52,16 +50,15 @@ std::string SampleListToStored(std::string_view scrambled);
 std::optional<std::string> StoredToSampleList(std::string_view stored);
 
 // The value RecordSampleList stores: the sample list text, scrambled, as setting text.
-ScrambleResult RecordedSampleListValue(const std::string& programFolder,
-                                       const PumpMessages& pump = {});
+ScrambleResult RecordedSampleListValue(const std::string& programFolder, const PumpMessages& pump = {});
 
 // The paths a stored value names, in order. A value that is not a stored sample
 // list gives no pieces or pieces that name no file; a value too long to unscramble
 // gives the overflow failure.
 struct SamplePaths {
-  bool ok = true;
-  std::vector<std::string> paths;
-  std::string description;
+  bool Ok = true;
+  std::vector<std::string> Paths;
+  std::string Description;
 };
 SamplePaths StoredSamplePaths(std::string_view stored, const PumpMessages& pump = {});
 

@@ -45,8 +45,9 @@ bool Utf8ToCodePage(unsigned codePage, std::string_view utf8, std::string& out, 
     const std::wstring wide = Widen(utf8.substr(i, length));
     char bytes[8];
     BOOL usedDefault = FALSE;
-    const int written = ::WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                                              bytes, sizeof bytes, nullptr, &usedDefault);
+    const int written = ::WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                              static_cast<int>(wide.size()), bytes, sizeof bytes, nullptr,
+                                              &usedDefault);
     if (written <= 0 || usedDefault) {
       if (failure != nullptr) *failure = {codePoint, i};
       return false;

@@ -11,8 +11,8 @@
 namespace tessaline {
 
 struct FlushFailure {
-  std::string folder;  // a folder on the file system that could not be flushed
-  std::string reason;
+  std::string Folder;  // a folder on the file system that could not be flushed
+  std::string Reason;
 };
 
 // Flushes, once each, the file systems that hold the given files (the results of a

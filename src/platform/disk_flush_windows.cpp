@@ -26,9 +26,9 @@ std::vector<FlushFailure> FlushFileSystems(const std::vector<std::string>& files
   std::unordered_set<std::string> failedFolders;
   for (const std::string& file : files) {
     if (!flushed.insert(file).second) continue;
-    const HANDLE handle =
-        ::CreateFileW(WidePath(file).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = ::CreateFileW(WidePath(file).c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     std::string reason;
     if (handle == INVALID_HANDLE_VALUE) {
       reason = LastErrorText();

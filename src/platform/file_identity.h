@@ -10,8 +10,8 @@
 namespace tessaline {
 
 struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
 
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
   friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;

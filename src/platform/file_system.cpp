@@ -40,8 +40,7 @@ char32_t UpperCase(char32_t c) {
 }
 
 bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 std::u32string FoldedCharacters(std::string_view text) {
@@ -80,8 +79,7 @@ bool MatchOnce(std::string_view name, std::string_view pattern) {
       return UpperCase(static_cast<unsigned char>(a)) == UpperCase(static_cast<unsigned char>(b));
     });
   }
-  return Match(FoldedCharacters(name), FoldedCharacters(pattern),
-               [](char32_t a, char32_t b) { return a == b; });
+  return Match(FoldedCharacters(name), FoldedCharacters(pattern), [](char32_t a, char32_t b) { return a == b; });
 }
 
 }  // namespace
@@ -113,11 +111,11 @@ void SortAsListed(std::vector<DirectoryEntry>& entries) {
   std::vector<std::pair<std::string, DirectoryEntry>> keyed;
   keyed.reserve(entries.size());
   for (DirectoryEntry& entry : entries) {
-    std::string key = OrderKey(entry.name);
+    std::string key = OrderKey(entry.Name);
     keyed.emplace_back(std::move(key), std::move(entry));
   }
   std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-    return ComesFirst(a.first, a.second.name, b.first, b.second.name);
+    return ComesFirst(a.first, a.second.Name, b.first, b.second.Name);
   });
   for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = std::move(keyed[i].second);
 }

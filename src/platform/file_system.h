@@ -10,23 +10,20 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform_traits.h"
+
 namespace tessaline {
 
 // Attribute bits with the Windows values; on Linux in brackets.
-inline constexpr unsigned kAttributeReadOnly = 1;       // (no write permission for the owner)
-inline constexpr unsigned kAttributeHidden = 2;         // (the name starts with ".")
-inline constexpr unsigned kAttributeSystem = 4;         // (never set)
-inline constexpr unsigned kAttributeDirectory = 16;     // (a folder)
-inline constexpr unsigned kAttributeArchive = 32;       // (a regular file)
+inline constexpr unsigned kAttributeReadOnly = 1;         // (no write permission for the owner)
+inline constexpr unsigned kAttributeHidden = 2;           // (the name starts with ".")
+inline constexpr unsigned kAttributeSystem = 4;           // (never set)
+inline constexpr unsigned kAttributeDirectory = 16;       // (a folder)
+inline constexpr unsigned kAttributeArchive = 32;         // (a regular file)
 inline constexpr unsigned kAttributeReparsePoint = 1024;  // (a symbolic link)
 
-// Whether only a name that starts with "." can be hidden, so that other names need
-// no look at their attributes (Linux).
-#ifdef _WIN32
-inline constexpr bool kOnlyDotFilesCanBeHidden = false;
-#else
-inline constexpr bool kOnlyDotFilesCanBeHidden = true;
-#endif
+// Whether only a name that starts with "." can be hidden (kOnlyDotFilesCanBeHidden)
+// is in platform_traits.h.
 
 // The attributes of a path, only the bits above. On Windows as the file system keeps
 // them. On Linux the link bit comes from the path itself, everything else from what
@@ -61,18 +58,18 @@ inline constexpr int kErrorPathNotFound = 76;
 enum class EntryType { Directory, RegularFile, SymbolicLink, Other, Unknown };
 
 struct DirectoryEntry {
-  std::string name;
-  EntryType type = EntryType::Unknown;  // as the listing reports it, links not followed
+  std::string Name;
+  EntryType Type = EntryType::Unknown;  // as the listing reports it, links not followed
 };
 
 enum class ListingStatus { Ok, PermissionDenied, NotFound, Failed };
 
 struct DirectoryListing {
-  ListingStatus status = ListingStatus::Ok;
-  int errorNumber = 0;      // 70, 76, or the system's errno for other failures
-  std::string description;  // empty when the listing succeeded
+  ListingStatus Status = ListingStatus::Ok;
+  int ErrorNumber = 0;      // 70, 76, or the system's errno for other failures
+  std::string Description;  // empty when the listing succeeded
   // Sorted as Windows returns names; on a failure, the entries read before it.
-  std::vector<DirectoryEntry> entries;
+  std::vector<DirectoryEntry> Entries;
 };
 
 // Every entry of a folder except "." and "..", in listing order: names sorted as

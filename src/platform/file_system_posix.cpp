@@ -27,17 +27,17 @@ EntryType TypeOf(unsigned char dType) {
 
 void SetFailure(DirectoryListing& listing, int error) {
   if (error == EACCES || error == EPERM) {
-    listing.status = ListingStatus::PermissionDenied;
-    listing.errorNumber = kErrorPermissionDenied;
-    listing.description = "Permission denied";
+    listing.Status = ListingStatus::PermissionDenied;
+    listing.ErrorNumber = kErrorPermissionDenied;
+    listing.Description = "Permission denied";
   } else if (error == ENOENT || error == ENOTDIR) {
-    listing.status = ListingStatus::NotFound;
-    listing.errorNumber = kErrorPathNotFound;
-    listing.description = "Path not found";
+    listing.Status = ListingStatus::NotFound;
+    listing.ErrorNumber = kErrorPathNotFound;
+    listing.Description = "Path not found";
   } else {
-    listing.status = ListingStatus::Failed;
-    listing.errorNumber = error;
-    listing.description = std::strerror(error);
+    listing.Status = ListingStatus::Failed;
+    listing.ErrorNumber = error;
+    listing.Description = std::strerror(error);
   }
 }
 
@@ -49,7 +49,6 @@ std::string_view LastName(std::string_view path) {
 }
 
 }  // namespace
-
 
 std::optional<unsigned> GetFileAttributes(const std::string& path) {
   if (path.empty()) return std::nullopt;
@@ -148,12 +147,11 @@ DirectoryListing ListDirectory(const std::string& folder) {
     }
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    listing.entries.push_back(DirectoryEntry{std::string(name), TypeOf(entry->d_type)});
+    listing.Entries.push_back(DirectoryEntry{std::string(name), TypeOf(entry->d_type)});
   }
   ::closedir(dir);
-  SortAsListed(listing.entries);
+  SortAsListed(listing.Entries);
   return listing;
 }
-
 
 }  // namespace tessaline

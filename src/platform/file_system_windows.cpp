@@ -22,8 +22,8 @@ constexpr std::size_t kMaxPath = 260;
 // A handle for reading a file's information only: no access asked, everything
 // shared, folders too, links followed.
 HANDLE OpenForInformation(const std::string& path) {
-  return ::CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  return ::CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 bool ReadInformation(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
@@ -42,18 +42,18 @@ FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
 
 void SetFailure(DirectoryListing& listing, DWORD error) {
   if (error == ERROR_ACCESS_DENIED) {
-    listing.status = ListingStatus::PermissionDenied;
-    listing.errorNumber = kErrorPermissionDenied;
-    listing.description = "Permission denied";
+    listing.Status = ListingStatus::PermissionDenied;
+    listing.ErrorNumber = kErrorPermissionDenied;
+    listing.Description = "Permission denied";
   } else if (error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY || error == ERROR_INVALID_NAME ||
              error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME || error == ERROR_INVALID_DRIVE) {
-    listing.status = ListingStatus::NotFound;
-    listing.errorNumber = kErrorPathNotFound;
-    listing.description = "Path not found";
+    listing.Status = ListingStatus::NotFound;
+    listing.ErrorNumber = kErrorPathNotFound;
+    listing.Description = "Path not found";
   } else {
-    listing.status = ListingStatus::Failed;
-    listing.errorNumber = static_cast<int>(error);
-    listing.description = ErrorText(error);
+    listing.Status = ListingStatus::Failed;
+    listing.ErrorNumber = static_cast<int>(error);
+    listing.Description = ErrorText(error);
   }
 }
 
@@ -133,7 +133,8 @@ bool IsRootFolder(const std::string& path) {
   if (full.size() > 2 && IsSeparator(full[0]) && IsSeparator(full[1])) {
     // "\\server\share": exactly two names after the leading pair.
     const std::size_t server = full.find_first_of(L"\\/", 2);
-    return server != std::wstring::npos && server > 2 && full.find_first_of(L"\\/", server + 1) == std::wstring::npos;
+    return server != std::wstring::npos && server > 2 &&
+           full.find_first_of(L"\\/", server + 1) == std::wstring::npos;
   }
   return false;
 }
@@ -165,14 +166,14 @@ DirectoryListing ListDirectory(const std::string& folder) {
   do {
     const std::wstring_view wide = data.cFileName;
     if (wide == L"." || wide == L"..") continue;
-    listing.entries.push_back(DirectoryEntry{Narrow(wide), TypeOf(data)});
+    listing.Entries.push_back(DirectoryEntry{Narrow(wide), TypeOf(data)});
   } while (::FindNextFileW(find, &data));
   const DWORD error = ::GetLastError();
   ::FindClose(find);
   if (error != ERROR_NO_MORE_FILES) SetFailure(listing, error);
   // NTFS keeps names in this order; other file systems (FAT, network shares) list
   // them as they were made, so the order is made here for every one of them.
-  SortAsListed(listing.entries);
+  SortAsListed(listing.Entries);
   return listing;
 }
 

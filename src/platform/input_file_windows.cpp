@@ -45,7 +45,8 @@ bool InputFile::Open(const std::string& path) {
   // A console, a pipe or a device could block the conversion for ever.
   if (::GetFileType(file) != FILE_TYPE_DISK) return Fail("Not a regular file");
   size_ = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  identity_ = {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  identity_ = {info.dwVolumeSerialNumber,
+               (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
   return true;
 }
 

@@ -10,23 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform_traits.h"
+
 namespace tessaline {
 
-enum class PathStyle { Windows, Posix };
-
-// The style of the platform the program runs on. On Windows "/" typed by a user is
-// accepted as a separator by the file system, but these helpers, like the rules
-// they carry, only split at backslashes.
-#ifdef _WIN32
-inline constexpr PathStyle kNativeStyle = PathStyle::Windows;
-inline constexpr std::string_view kNativeSeparators = "\\/";
-// Names that differ only in case name one file.
-inline constexpr bool kNamesIgnoreCase = true;
-#else
-inline constexpr PathStyle kNativeStyle = PathStyle::Posix;
-inline constexpr std::string_view kNativeSeparators = "/";
-inline constexpr bool kNamesIgnoreCase = false;
-#endif
+// The style of the platform the program runs on (kNativeStyle), its separators and
+// whether names differ by case are in platform_traits.h.
 
 // A path as typed, with every separator in the platform's own form: on Windows a
 // typed "/" becomes "\"; on Linux the path is unchanged.

@@ -10,10 +10,9 @@ namespace {
 
 // Code points of the bytes 0x80 to 0x9F; every other byte stands for itself.
 constexpr std::array<char32_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 }  // namespace
 
@@ -47,8 +46,8 @@ bool Utf8ToWindows1252(std::string_view utf8, std::string& out, EncodingFailure*
     const int byte = length == 0 ? -1 : Windows1252FromCodePoint(cp);
     if (byte < 0) {
       if (failure != nullptr) {
-        failure->character = length == 0 ? U'\uFFFD' : cp;
-        failure->offset = i;
+        failure->Character = length == 0 ? U'\uFFFD' : cp;
+        failure->Offset = i;
       }
       return false;
     }
@@ -71,8 +70,7 @@ std::string DescribeCharacter(char32_t codePoint) {
   char name[16];
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codePoint));
   std::string text = name;
-  if (codePoint >= 0x20 && codePoint != 0x7F && !(codePoint >= 0x80 && codePoint < 0xA0) &&
-      codePoint != 0xFFFD) {
+  if (codePoint >= 0x20 && codePoint != 0x7F && !(codePoint >= 0x80 && codePoint < 0xA0) && codePoint != 0xFFFD) {
     text += " '";
     AppendUtf8(text, codePoint);
     text += "'";

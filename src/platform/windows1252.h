@@ -18,8 +18,8 @@ char32_t Windows1252ToCodePoint(unsigned char byte);
 // Where an encoding stopped: the character that the code page cannot hold (or
 // U+FFFD for bytes that are not UTF-8) and its byte offset in the input.
 struct EncodingFailure {
-  char32_t character = 0;
-  std::size_t offset = 0;
+  char32_t Character = 0;
+  std::size_t Offset = 0;
 };
 
 // Appends the Windows-1252 form of a UTF-8 text to out. Returns false at the first

@@ -60,8 +60,8 @@ struct CodePageDecoder {
         }
         if (read + 1 >= *inlen) break;  // the second byte comes with the next piece
         wchar_t wide[2];
-        if (::MultiByteToWideChar(CodePage, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(in + read), 2, wide,
-                                  2) != 1) {
+        if (::MultiByteToWideChar(CodePage, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(in + read), 2,
+                                  wide, 2) != 1) {
           result = -2;
           break;
         }
@@ -81,10 +81,10 @@ struct CodePageDecoder {
 };
 
 struct Registration {
-  unsigned codePage;
-  const char* name;
-  xmlCharEncodingInputFunc decode;
-  std::array<const char*, 4> aliases;
+  unsigned CodePage;
+  const char* Name;
+  xmlCharEncodingInputFunc Decode;
+  std::array<const char*, 4> Aliases;
 };
 
 }  // namespace
@@ -111,10 +111,10 @@ void RegisterCodePageEncodings() {
   };
   for (const Registration& encoding : kEncodings) {
     // Only where the system has the table (1252 is our own).
-    if (encoding.codePage != 1252 && !::IsValidCodePage(encoding.codePage)) continue;
-    if (xmlNewCharEncodingHandler(encoding.name, encoding.decode, nullptr) == nullptr) continue;
-    for (const char* alias : encoding.aliases) {
-      if (alias != nullptr) xmlAddEncodingAlias(encoding.name, alias);
+    if (encoding.CodePage != 1252 && !::IsValidCodePage(encoding.CodePage)) continue;
+    if (xmlNewCharEncodingHandler(encoding.Name, encoding.Decode, nullptr) == nullptr) continue;
+    for (const char* alias : encoding.Aliases) {
+      if (alias != nullptr) xmlAddEncodingAlias(encoding.Name, alias);
     }
   }
 }

@@ -46,9 +46,14 @@ bool ConversionJob::Convert(std::uintmax_t limit) {
   ConvertResult result;
   std::string unexpected;
   try {
-    result = ConvertFile(inputPath_, outputPath_, options_, encoding_, &cancel_, kPieceSize, limit,
-                         oldResults_.get());
-    if (result.status == ConvertStatus::OverLimit) return false;
+    result = ConvertFile({.InputPath = inputPath_,
+                          .OutputPath = outputPath_,
+                          .Flatten = options_,
+                          .Encoding = encoding_,
+                          .Cancel = &cancel_,
+                          .InputLimit = limit,
+                          .OldResults = oldResults_.get()});
+    if (result.Status == ConvertStatus::OverLimit) return false;
   } catch (const std::exception& failure) {
     unexpected = failure.what();
   } catch (...) {
@@ -62,7 +67,8 @@ bool ConversionJob::Convert(std::uintmax_t limit) {
   // quit is queued (a destroyed loop takes its queued events with it).
   if (quitOnEnd_ != nullptr) {
     QEventLoop* loop = quitOnEnd_;
-    QMetaObject::invokeMethod(loop, [loop] { loop->quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        loop, [loop] { loop->quit(); }, Qt::QueuedConnection);
   }
   ended_.notify_all();
   return true;

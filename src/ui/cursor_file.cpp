@@ -17,8 +17,7 @@ class Reader {
  public:
   explicit Reader(const QByteArray& bytes) : bytes_(bytes) {}
   bool Has(qint64 offset, qint64 length) const {
-    return offset >= 0 && length >= 0 && offset <= bytes_.size() &&
-           length <= bytes_.size() - offset;
+    return offset >= 0 && length >= 0 && offset <= bytes_.size() && length <= bytes_.size() - offset;
   }
   std::uint32_t U8(qint64 at) const { return static_cast<std::uint8_t>(bytes_[at]); }
   std::uint32_t U16(qint64 at) const { return U8(at) | U8(at + 1) << 8; }
@@ -30,9 +29,9 @@ class Reader {
 
 // One image of the file's directory: 16 bytes at 6 + 16 * index.
 struct Entry {
-  int index;
-  int width;
-  QPoint hotSpot;
+  int Index;
+  int Width;
+  QPoint HotSpot;
 };
 
 // Qt's reader takes a bitmap's header on trust: one that is compressed, or larger than
@@ -65,7 +64,8 @@ std::optional<Entry> NearestEntry(const QByteArray& bytes) {
     // Icons have no hot spot of their own; their centre serves.
     const QPoint hotSpot = type == 2 ? QPoint(static_cast<int>(in.U16(at + 4)), static_cast<int>(in.U16(at + 6)))
                                      : QPoint(width / 2, height / 2);
-    if (!best || std::abs(width - 32) < std::abs(best->width - 32)) best = Entry{static_cast<int>(i), width, hotSpot};
+    if (!best || std::abs(width - 32) < std::abs(best->Width - 32))
+      best = Entry{static_cast<int>(i), width, hotSpot};
   }
   return best;
 }
@@ -78,10 +78,10 @@ std::optional<CursorImage> DecodeCursorFile(const QByteArray& bytes) {
   QByteArray data = bytes;
   QBuffer buffer(&data);
   QImageReader reader(&buffer, "cur");
-  if (!reader.jumpToImage(entry->index)) return std::nullopt;
+  if (!reader.jumpToImage(entry->Index)) return std::nullopt;
   const QImage image = reader.read();
   if (image.isNull()) return std::nullopt;
-  const QPoint hot = image.rect().contains(entry->hotSpot) ? entry->hotSpot : QPoint(0, 0);
+  const QPoint hot = image.rect().contains(entry->HotSpot) ? entry->HotSpot : QPoint(0, 0);
   return CursorImage{image, hot};
 }
 
@@ -92,7 +92,7 @@ std::optional<QCursor> LoadCursorFile(const QString& path) {
   if (file.size() > 4 * 1024 * 1024) return std::nullopt;
   const std::optional<CursorImage> cursor = DecodeCursorFile(file.readAll());
   if (!cursor) return std::nullopt;
-  return QCursor(QPixmap::fromImage(cursor->image), cursor->hotSpot.x(), cursor->hotSpot.y());
+  return QCursor(QPixmap::fromImage(cursor->Image), cursor->HotSpot.x(), cursor->HotSpot.y());
 }
 
 }  // namespace tessaline

@@ -14,8 +14,8 @@
 namespace tessaline {
 
 struct CursorImage {
-  QImage image;
-  QPoint hotSpot;
+  QImage Image;
+  QPoint HotSpot;
 };
 
 // Decodes the image nearest to 32 x 32 pixels of a cursor (or icon) file's bytes,

@@ -11,4 +11,9 @@ namespace tessaline {
 // saved there.
 QString GetDesktopFolder();
 
+// Where the platform keeps the desktop, empty when it names none: the shell's own
+// answer on Windows (desktop_folder_windows.cpp), Qt's elsewhere
+// (desktop_folder_posix.cpp).
+QString PlatformDesktopFolder();
+
 }  // namespace tessaline

@@ -19,8 +19,8 @@ enum class MessageAnswer { Ok, Yes, No };
 // dialog's name buffer is the caller's to work out (open_selection.h); tooMany says
 // that a dialog with a buffer of its own could not even hand the names over.
 struct OpenDialogResult {
-  QStringList paths;
-  bool tooMany = false;
+  QStringList Paths;
+  bool TooMany = false;
 };
 
 class Dialogs {
@@ -37,15 +37,14 @@ class Dialogs {
                            const QString& proposedAnswer) = 0;
 
   // The Open dialog. filter is in the Windows form "Description|*.ext|...".
-  virtual OpenDialogResult OpenFiles(QWidget* owner, const QString& title,
-                                     const QString& filter, bool multiSelect) = 0;
+  virtual OpenDialogResult OpenFiles(QWidget* owner, const QString& title, const QString& filter,
+                                     bool multiSelect) = 0;
 
   // The folder picker: prompt above a tree of folders, opened with startFolder
   // selected (when it is empty or missing, the picker's own default). The chosen
   // folder without a trailing separator (the root keeps its "/"), or empty text when
   // the user cancelled.
-  virtual QString BrowseForFolder(QWidget* owner, const QString& prompt,
-                                  const QString& startFolder) = 0;
+  virtual QString BrowseForFolder(QWidget* owner, const QString& prompt, const QString& startFolder) = 0;
 
   // Shows a folder in the desktop's file manager. Whether that worked is not reported.
   virtual void OpenFolder(QWidget* owner, const QString& folder) = 0;

@@ -75,9 +75,7 @@ class FileListModel final : public QAbstractTableModel {
     rows_.push_back(text);
     endInsertRows();
   }
-  bool Contains(const QString& text) const {
-    return std::find(rows_.begin(), rows_.end(), text) != rows_.end();
-  }
+  bool Contains(const QString& text) const { return std::find(rows_.begin(), rows_.end(), text) != rows_.end(); }
   const QString& Text(int row) const { return rows_[static_cast<size_t>(row)]; }
   void SetText(int row, const QString& text) {
     rows_[static_cast<size_t>(row)] = text;
@@ -101,9 +99,7 @@ class FileListModel final : public QAbstractTableModel {
 };
 
 FileListView::FileListView(QWidget* parent)
-    : QTreeView(parent), model_(new FileListModel(this)), cursorScreenY_([] {
-        return QCursor::pos().y();
-      }) {
+    : QTreeView(parent), model_(new FileListModel(this)), cursorScreenY_([] { return QCursor::pos().y(); }) {
   setModel(model_);
   setRootIsDecorated(false);
   setItemsExpandable(false);
@@ -168,17 +164,14 @@ int FileListView::SelectedRow() const {
 void FileListView::SelectRow(int position) {
   if (position < 1 || position > RowCount()) return;
   selectionModel()->setCurrentIndex(model_->index(position - 1, 0),
-                                    QItemSelectionModel::ClearAndSelect |
-                                        QItemSelectionModel::Rows);
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void FileListView::SetPointerState(PointerState* pointer) { pointer_ = pointer; }
 
 void FileListView::SetDragPointerFile(const QString& path) { dragPointerFile_ = path; }
 
-void FileListView::SetCursorScreenY(std::function<int()> source) {
-  cursorScreenY_ = std::move(source);
-}
+void FileListView::SetCursorScreenY(std::function<int()> source) { cursorScreenY_ = std::move(source); }
 
 void FileListView::SetDropHandlers(std::function<bool(const QMimeData&)> dragOver,
                                    std::function<void(const QMimeData&)> drop) {
@@ -186,9 +179,7 @@ void FileListView::SetDropHandlers(std::function<bool(const QMimeData&)> dragOve
   drop_ = std::move(drop);
 }
 
-int FileListView::DraggedRow() const {
-  return draggedRow_.isValid() ? draggedRow_.row() + 1 : 0;
-}
+int FileListView::DraggedRow() const { return draggedRow_.isValid() ? draggedRow_.row() + 1 : 0; }
 
 bool FileListView::IsBusy() const { return pointer_ && pointer_->IsBusy(); }
 
@@ -205,8 +196,7 @@ void FileListView::ListView1_ItemClick(const QModelIndex& /*row*/) {
   const QPixmap image(dragPointerFile_);
   viewport()->setCursor(image.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(image, 0, 0));
   const int selected = SelectedRow();
-  draggedRow_ = selected ? QPersistentModelIndex(model_->index(selected - 1, 0))
-                         : QPersistentModelIndex();
+  draggedRow_ = selected ? QPersistentModelIndex(model_->index(selected - 1, 0)) : QPersistentModelIndex();
 }
 
 void FileListView::ListView1_MouseMove(const QPoint& point) {
@@ -238,9 +228,7 @@ void FileListView::ListView1_MouseUp() {
   viewport()->setCursor(Qt::ArrowCursor);
 }
 
-void FileListView::BringIntoView(int row) {
-  scrollTo(model_->index(row, 0), QAbstractItemView::EnsureVisible);
-}
+void FileListView::BringIntoView(int row) { scrollTo(model_->index(row, 0), QAbstractItemView::EnsureVisible); }
 
 void FileListView::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Delete) {

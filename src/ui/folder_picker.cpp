@@ -14,8 +14,7 @@
 
 namespace tessaline {
 
-FolderPicker::FolderPicker(QWidget* owner, const QString& prompt, const QString& startFolder)
-    : QDialog(owner) {
+FolderPicker::FolderPicker(QWidget* owner, const QString& prompt, const QString& startFolder) : QDialog(owner) {
   setObjectName(QStringLiteral("FolderPicker"));
   setWindowTitle(QStringLiteral("Browse For Folder"));
 
@@ -39,8 +38,7 @@ FolderPicker::FolderPicker(QWidget* owner, const QString& prompt, const QString&
   ok_ = buttons->button(QDialogButtonBox::Ok);
   connect(buttons, &QDialogButtonBox::accepted, this, &FolderPicker::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &FolderPicker::reject);
-  connect(tree_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          &FolderPicker::UpdateOkButton);
+  connect(tree_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &FolderPicker::UpdateOkButton);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label);

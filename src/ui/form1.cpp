@@ -75,9 +75,8 @@ void WatchMovements(QWidget* watched, QObject* filter) {
 }  // namespace
 
 Form1::Form1(Dialogs& dialogs, const QString& programFolder, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       dialogs_(dialogs),
       programFolder_(programFolder.isEmpty()
                          ? LocateProgramFiles(QCoreApplication::applicationDirPath(),

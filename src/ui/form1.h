@@ -4,18 +4,56 @@
 // restores every option from the settings store; every option control stores
 // itself the moment it changes.
 //
-// Where the other handlers join (each a slot of this class in its own source file):
-//   PushButton1_Click   "Add XML File(s)", the Open dialog     form1_add_files.cpp
-//   PushButton4_Click   "Add All XML File(s) In Folder"        form1_add_files.cpp
-//   PushButton7_Click   "Load Sample/Example Files"            form1_sample_files.cpp
-//   ListView1_OLEDragOver / ListView1_OLEDragDrop, drops       form1_drops.cpp
-//   PushButton2_Click   "Start Converting", the run            form1_conversion_run.cpp
-// They reach the window through: ListView1() (AddPath, RowCount, RowText,
+// The controls: object name, caption, settings key (setting_keys.h), handler. The
+// option buttons of a frame are exclusive within it.
+//   ListView1       the file list                      -              ListView1_OLEDragOver,
+//                                                                     ListView1_OLEDragDrop
+//   PushButton1     "Add XML File(s)"                  -              PushButton1_Click
+//   PushButton4     "Add All XML File(s) In Folder"    Extension,     PushButton4_Click
+//                                                      LastFolder
+//   PushButton6     "Clear List"                       -              PushButton6_Click
+//   PushButton7     "Load Sample/Example Files"        Snapshot       PushButton7_Click
+//   Frame2          "Separate Tag and Data With..."
+//     Option1       "Comma"                            Option1        SeparatorOption_Click
+//     Option2       "Comma-space"                      Option2        SeparatorOption_Click
+//     Option3       "Space"                            Option3        SeparatorOption_Click
+//     Option4       "Tab"                              Option4        SeparatorOption_Click
+//     Option5       "Other:"                           Option5        SeparatorOption_Click
+//     Text2         (the "Other:" separator)           Other          Text2_Change,
+//                                                                     Text2_LostFocus
+//   Frame1          "Tag and Data Option"
+//     Check1        "Keep <tags>"                      Check1         Check1_Click
+//     Check2        "Keep data (between tags)"         Check2         Check2_Click
+//     Check3        "Keep attributes"                  Check3         Check3_Click
+//     Check4        "CSV quoting"                      Check4         Check4_Click
+//     Option8       "System code page results"         Option8        EncodingOption_Click
+//     Option9       "UTF-8 results"                    Option9        EncodingOption_Click
+//   Frame3          "Save Option"
+//     Option6       "Save results to this folder:"     Option6        SaveOption_Click
+//     Frame4        (no caption; enabled while Option6 is selected)
+//       Text1       (the output folder)                Text1          Text1_Change
+//       PushButton9 "..."                              LastFolderDot  PushButton9_Click
+//     Option7       "Save results in folder of         Option7        SaveOption_Click
+//                   original file"
+//   PushButton2     "Start Converting"                 -              PushButton2_Click
+//   ProgressBar1    "Progress Bar" while idle          -              -
+// Where the handlers live: the drops in form1_drops.cpp; PushButton1 and PushButton4
+// (the Open dialog, the folder scan) in form1_add_files.cpp; PushButton6 in
+// form1_file_list.cpp; PushButton7 in form1_sample_files.cpp; the option controls,
+// Text1, Text2 (with the guard against an empty separator) and PushButton9 (the
+// folder picker) in form1_options.cpp; PushButton2 (the conversion run) in
+// form1_conversion_run.cpp. Start-up, Form_Load (form1_load.cpp), restores every
+// option key above; the pointer rules (the hand over the push buttons, the busy
+// sign) are in form1_pointer.cpp.
+//
+// The handlers reach the window through: ListView1() (AddPath, RowCount, RowText,
 // ContainsPath), Settings(), DialogSeam() (message and input boxes, Open dialog,
 // BrowseForFolder, OpenFolder), SetPointer(Pointer::Busy / Pointer::Default) and IsBusy(),
-// SetProgressValue() / SetProgressText(), isConverting_, ProgramFolder(),
-// ApplicationTitle() (application_title.h) as the caption of plain message boxes,
-// and Trap("PushButton2_Click") for the error trap of a handler.
+// SetProgressValue() / SetProgressText(), ProgramFolder(), ApplicationTitle()
+// (application_title.h) as the caption of plain message boxes, and
+// Trap("PushButton2_Click") for the error trap of a handler. The conversion run reads
+// the options through ChosenOptions() and SaveOptionChosen(), and marks itself with
+// StartConverting() / EndConverting().
 #pragma once
 
 #include <memory>
@@ -26,6 +64,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "ui/conversion_options.h"
 #include "ui/error_trap.h"
 #include "ui/pointer_state.h"
 #include "ui/settings_store.h"
@@ -39,7 +78,6 @@ class QRadioButton;
 
 namespace tessaline {
 
-class ConversionRun;
 class ConversionWorker;
 class OldResultQueue;
 class Dialogs;
@@ -52,8 +90,7 @@ class Form1 : public QWidget {
   // programFolder: where the files beside the program are looked up (HAND-M.CUR,
   // drag.ico, x/o.cjs, Samples/); when empty, the executable's folder if it holds
   // them, else the installed data folder (program_files.h).
-  explicit Form1(Dialogs& dialogs, const QString& programFolder = QString(),
-                 QWidget* parent = nullptr);
+  explicit Form1(Dialogs& dialogs, const QString& programFolder = QString(), QWidget* parent = nullptr);
   ~Form1() override;
 
   FileListView* ListView1() const { return listView1_; }
@@ -68,6 +105,24 @@ class Form1 : public QWidget {
   bool IsBusy() const { return pointer_.IsBusy(); }
 
   bool IsConverting() const { return isConverting_; }
+  // A conversion run under way: from its first step to its end. Starting one forgets
+  // an earlier close; ClosedDuringRun() tells whether the window was closed since.
+  void StartConverting();
+  void EndConverting() { isConverting_ = false; }
+  bool ClosedDuringRun() const { return closing_; }
+
+  // The conversion choices as the controls stand now. A run samples them at its own
+  // steps: the separator, attributes, CSV quoting and encoding once, the rest per file.
+  ConversionOptions ChosenOptions() const;
+  // Whether a save button is selected; with none, Mode of ChosenOptions() means nothing
+  // and a run keeps the previous file's result path.
+  bool SaveOptionChosen() const;
+
+  // What a run converts with, made by the first run and kept by the window: the worker
+  // thread for files that are not tiny, and the queue of replaced results let go of.
+  ConversionWorker& RunWorker();
+  const std::shared_ptr<OldResultQueue>& OldResults();
+
   void SetProgressValue(double value);
   void SetProgressText(const QString& text);
 
@@ -96,8 +151,6 @@ class Form1 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  friend class ConversionRun;  // PushButton2_Click's steps (form1_conversion_run.cpp)
-
   void BuildLayout();
   void ConnectHandlers();
   void Form_Load();
@@ -121,6 +174,7 @@ class Form1 : public QWidget {
   void StoreSaveOptions();
   void UpdateFolderBox();
   void StoreSetting(const QString& key, const QString& value);
+  std::string ChosenSeparator() const;
   void LoadSampleFiles(FileListView* list);
   void AddDroppedPaths(const std::vector<std::string>& paths);
   // The error trap of the folder collector, with its own location tag.
@@ -133,9 +187,9 @@ class Form1 : public QWidget {
   bool isConverting_ = false;
   bool restoring_ = false;
   bool guardShowing_ = false;
-  bool dropButtonPress_ = false;  // the press that left Text2 for the guard's box
-  bool scanning_ = false;  // a folder scan of PushButton4_Click is under way
-  bool closing_ = false;  // the window was closed while a run was under way
+  bool dropButtonPress_ = false;                        // the press that left Text2 for the guard's box
+  bool scanning_ = false;                               // a folder scan of PushButton4_Click is under way
+  bool closing_ = false;                                // the window was closed while a run was under way
   std::shared_ptr<ConversionWorker> conversionWorker_;  // made by the first run
   std::shared_ptr<OldResultQueue> oldResults_;          // made by the first run
 

@@ -13,9 +13,11 @@
 #include "ui/dialogs.h"
 #include "ui/file_list_view.h"
 #include "ui/form1.h"
+#include "ui/list_collector.h"
 #include "ui/message_pump.h"
 #include "ui/native_path.h"
 #include "ui/open_selection.h"
+#include "ui/setting_keys.h"
 
 namespace tessaline {
 
@@ -44,13 +46,13 @@ void Form1::PushButton1_Click() {
   trap.Step(102, [&] {
     picked = dialogs_.OpenFiles(this, QLatin1String(kOpenTitle), QLatin1String(kOpenFilter), true);
   });
-  if (picked.paths.isEmpty() && !picked.tooMany) return;  // cancelled
-  if (picked.tooMany || !SelectionFits(picked.paths)) {
+  if (picked.Paths.isEmpty() && !picked.TooMany) return;  // cancelled
+  if (picked.TooMany || !SelectionFits(picked.Paths)) {
     dialogs_.MessageBox(this, QLatin1String(kTooManyFiles), ApplicationTitle());
     return;
   }
   QStringList rows;
-  trap.Step(106, [&] { rows = SelectionRows(picked.paths); });
+  trap.Step(106, [&] { rows = SelectionRows(picked.Paths); });
   const int step = rows.size() == 1 ? 108 : 110;
   // A failed append is reported and the next path is still appended.
   for (const QString& row : rows) trap.Step(step, [&] { listView1_->AddPath(row); });
@@ -65,43 +67,33 @@ void Form1::PushButton4_Click() {
   QString answer;
   trap.Step(100, [&] {
     answer = dialogs_.InputBox(this, QLatin1String(kExtensionPrompt), ApplicationTitle(),
-                               settings_.ReadSetting(QStringLiteral("Extension"),
-                                                     QStringLiteral("xml")));
+                               settings_.ReadSetting(kExtensionKey, QStringLiteral("xml")));
   });
   trap.Step(102, [&] {
-    if (!answer.isEmpty()) SaveSetting(settings_, QStringLiteral("Extension"), answer);
+    if (!answer.isEmpty()) SaveSetting(settings_, kExtensionKey, answer);
   });
   if (answer.isEmpty()) return;
 
   QString folder;
   trap.Step(106, [&] {
     folder = dialogs_.BrowseForFolder(this, QLatin1String(kFolderPrompt),
-                                      settings_.ReadSetting(QStringLiteral("LastFolder"), QString()));
+                                      settings_.ReadSetting(kLastFolderKey, QString()));
   });
   if (folder.isEmpty()) return;
-  trap.Step(110, [&] { SaveSetting(settings_, QStringLiteral("LastFolder"), folder); });
+  trap.Step(110, [&] { SaveSetting(settings_, kLastFolderKey, folder); });
   trap.Step(112, [&] { SetPointer(Pointer::Busy); });
 
   scanning_ = true;
   const QPointer<Form1> self(this);
   MessagePump pump(this);
-  ErrorTrap collectorTrap = CollectorTrap();
   // Every round of the message loop may have run a handler that ended with the
   // default pointer (a conversion run); the scan is still busy.
   const auto pumpAndStayBusy = [&] {
     pump();
     if (!IsBusy()) SetPointer(Pointer::Busy);
   };
-  const auto add = [&](const std::string& path) {
-    if (pump.WindowGone()) throw OperationStopped{};
-    listView1_->AddPath(ShownPath(path));
-    // A tree of many files spends most of its time here: the loop keeps running.
-    pumpAndStayBusy();
-  };
-  const auto reportCollector = [&](int step, const std::string& description) {
-    collectorTrap.Report(step, QString::fromStdString(description));
-    if (pump.WindowGone()) throw OperationStopped{};
-  };
+  // A tree of many files spends most of its time appending: the loop keeps running.
+  ListCollector collector(*listView1_, pump, CollectorTrap(), pumpAndStayBusy);
   const auto reportListing = [&](int step, const std::string& description) {
     trap.Report(step, QString::fromStdString(description));
     if (pump.WindowGone()) throw OperationStopped{};
@@ -109,9 +101,8 @@ void Form1::PushButton4_Click() {
   bool stopped = false;
   trap.Step(116, [&] {
     try {
-      ScanFolderTree(CorePath(folder),
-                     "*." + answer.toStdString(), add, pumpAndStayBusy, reportCollector,
-                     reportListing);
+      ScanFolderTree(CorePath(folder), "*." + answer.toStdString(), collector.AddCallback(), pumpAndStayBusy,
+                     collector.ReportCallback(), reportListing);
     } catch (const OperationStopped&) {
       stopped = true;
     }

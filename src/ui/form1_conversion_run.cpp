@@ -7,18 +7,14 @@
 // been closed or destroyed, or the program asked to quit: the run then returns at
 // once, without another box and without touching a destroyed window.
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QLineEdit>
 #include <QPointer>
-#include <QRadioButton>
 
 #include <mutex>
 #include <thread>
 
-#include "conversion/conversion_options.h"
 #include "conversion/decompressor.h"
 #include "conversion/old_result_queue.h"
 #include "conversion/result_naming.h"
@@ -26,6 +22,7 @@
 #include "platform/file_system.h"
 #include "platform/path_helpers.h"
 #include "ui/application_title.h"
+#include "ui/conversion_options.h"
 #include "ui/conversion_worker.h"
 #include "ui/dialogs.h"
 #include "ui/file_list_view.h"
@@ -86,9 +83,8 @@ class QuitWatch final : public QObject {
 QString ErrorReadingText(const QString& path, const ConvertResult& result) {
   const QString crlf = QStringLiteral("\r\n");
   return QStringLiteral("Error reading ") + path + crlf + QStringLiteral("error:") +
-         QString::fromStdString(result.reason) + crlf + QStringLiteral("Line:") +
-         QString::number(result.line) + crlf + QStringLiteral("position:") +
-         QString::number(result.column);
+         QString::fromStdString(result.Reason) + crlf + QStringLiteral("Line:") + QString::number(result.Line) +
+         crlf + QStringLiteral("position:") + QString::number(result.Column);
 }
 
 // Waits for the job while the message loop runs. False when the loop was ended from
@@ -109,10 +105,10 @@ bool AwaitJob(ConversionJob& job) {
 // take seconds, and the window keeps its message loop running meanwhile. Shared with
 // the thread, which may outlive a run that was stopped.
 struct FlushState {
-  std::mutex mutex;
-  bool done = false;
-  QEventLoop* quitOnEnd = nullptr;
-  std::vector<FlushFailure> failures;
+  std::mutex Mutex;
+  bool Done = false;
+  QEventLoop* QuitOnEnd = nullptr;
+  std::vector<FlushFailure> Failures;
 };
 
 // Flushes the file systems of the written results while the message loop runs. False
@@ -120,27 +116,45 @@ struct FlushState {
 bool AwaitFlush(std::vector<std::string> written, std::vector<FlushFailure>& failures) {
   auto state = std::make_shared<FlushState>();
   QEventLoop loop;
-  state->quitOnEnd = &loop;
+  state->QuitOnEnd = &loop;
   std::thread([state, written = std::move(written)] {
     std::vector<FlushFailure> found = FlushFileSystems(written);
-    const std::lock_guard lock(state->mutex);
-    state->failures = std::move(found);
-    state->done = true;
+    const std::lock_guard lock(state->Mutex);
+    state->Failures = std::move(found);
+    state->Done = true;
     // Posted under the lock, as for a conversion job: the loop is still there.
-    if (state->quitOnEnd != nullptr) {
-      QEventLoop* end = state->quitOnEnd;
-      QMetaObject::invokeMethod(end, [end] { end->quit(); }, Qt::QueuedConnection);
+    if (state->QuitOnEnd != nullptr) {
+      QEventLoop* end = state->QuitOnEnd;
+      QMetaObject::invokeMethod(
+          end, [end] { end->quit(); }, Qt::QueuedConnection);
     }
   }).detach();
   loop.exec();
-  const std::lock_guard lock(state->mutex);
-  state->quitOnEnd = nullptr;
-  if (!state->done) return false;
-  failures = std::move(state->failures);
+  const std::lock_guard lock(state->Mutex);
+  state->QuitOnEnd = nullptr;
+  if (!state->Done) return false;
+  failures = std::move(state->Failures);
   return true;
 }
 
 }  // namespace
+
+void Form1::StartConverting() {
+  isConverting_ = true;
+  closing_ = false;
+}
+
+// The window owns the worker: a window destroyed in the middle of a file cancels
+// that file and waits for it to end (its end then lets the run return).
+ConversionWorker& Form1::RunWorker() {
+  if (!conversionWorker_) conversionWorker_ = std::make_shared<ConversionWorker>();
+  return *conversionWorker_;
+}
+
+const std::shared_ptr<OldResultQueue>& Form1::OldResults() {
+  if (!oldResults_) oldResults_ = std::make_shared<OldResultQueue>();
+  return oldResults_;
+}
 
 void Form1::closeEvent(QCloseEvent* event) {
   if (isConverting_) {
@@ -150,8 +164,9 @@ void Form1::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-// One press of "Start Converting", its steps named. It holds the choices it samples in
-// a ConversionOptions: the separator once per run, the rest once per file.
+// One press of "Start Converting", its steps named. It holds the choices it samples from
+// the window's ChosenOptions() in a ConversionOptions of its own: the separator,
+// attributes, CSV quoting and encoding once per run, the rest once per file.
 class ConversionRun {
  public:
   explicit ConversionRun(Form1& form)
@@ -162,9 +177,8 @@ class ConversionRun {
  private:
   // After the message loop has run: true when the run must end now. Nothing of the
   // window may be touched once it is gone.
-  bool Stopped() const { return window_.isNull() || form_.closing_ || quit_.Seen(); }
+  bool Stopped() const { return window_.isNull() || form_.ClosedDuringRun() || quit_.Seen(); }
   bool CheckListAndFolder();
-  std::string SelectedSeparator() const;
   bool ConvertRow(int i, int n);
   void SampleOutputPath(const std::string& input);
   void ReportResult(const ConversionJob& job, const QString& f);
@@ -183,10 +197,7 @@ class ConversionRun {
 };
 
 void ConversionRun::Run() {
-  trap_.Step(102, [&] {
-    form_.isConverting_ = true;
-    form_.closing_ = false;
-  });
+  trap_.Step(102, [&] { form_.StartConverting(); });
   if (!CheckListAndFolder()) return Finish();
 
   trap_.Step(108, [&] { QCoreApplication::processEvents(); });
@@ -195,32 +206,28 @@ void ConversionRun::Run() {
   // 110 to 128: the first selected button decides, for the whole run; so do the
   // attributes, CSV quoting and the results' encoding as they stand now.
   trap_.Step(110, [&] {
-    options_.Separator = SelectedSeparator();
-    options_.Attributes = form_.check3_->isChecked();
-    options_.Csv = form_.check4_->isChecked();
-    options_.Encoding = form_.option9_->isChecked() ? OutputEncoding::Utf8 : OutputEncoding::SystemCodePage;
+    const ConversionOptions chosen = form_.ChosenOptions();
+    options_.Flatten.Separator = chosen.Flatten.Separator;
+    options_.Flatten.Attributes = chosen.Flatten.Attributes;
+    options_.Flatten.Csv = chosen.Flatten.Csv;
+    options_.Encoding = chosen.Encoding;
   });
-  if (options_.Csv && !IsCsvSeparator(options_.Separator)) {
+  if (options_.Flatten.Csv && !IsCsvSeparator(options_.Flatten.Separator)) {
     PlainBox(QLatin1String(kCsvSeparatorText));
     return Finish();
   }
 
   int n = 0;
-  trap_.Step(130, [&] { n = form_.listView1_->RowCount(); });
-
-  // The window owns the worker: a window destroyed in the middle of a file cancels
-  // that file and waits for it to end (its end then lets the run return).
-  if (!form_.conversionWorker_) form_.conversionWorker_ = std::make_shared<ConversionWorker>();
-  if (!form_.oldResults_) form_.oldResults_ = std::make_shared<OldResultQueue>();
+  trap_.Step(130, [&] { n = form_.ListView1()->RowCount(); });
 
   for (int i = 1; i <= n; ++i) {
     // Rows removed before the hourglass first showed: their positions are skipped.
-    if (i > form_.listView1_->RowCount()) continue;
+    if (i > form_.ListView1()->RowCount()) continue;
     if (!ConvertRow(i, n)) return Abandon();
   }
   // The results replaced are let go of before the run goes on to its end (a few at
   // most are still queued).
-  form_.oldResults_->Drain();
+  form_.OldResults()->Drain();
   if (!FlushResults()) return Abandon();
 
   trap_.Step(164, [&] { form_.SetPointer(Pointer::Default); });
@@ -233,14 +240,15 @@ void ConversionRun::Run() {
 // 104, 106 with their boxes 174, 172: false when the run ends here.
 bool ConversionRun::CheckListAndFolder() {
   bool noFiles = false;
-  trap_.Step(104, [&] { noFiles = form_.listView1_->RowCount() == 0; });
+  trap_.Step(104, [&] { noFiles = form_.ListView1()->RowCount() == 0; });
   if (noFiles) {
     trap_.Step(174, [&] { PlainBox(QStringLiteral("No files added.")); });
     return false;
   }
   bool noFolder = false;
   trap_.Step(106, [&] {
-    noFolder = !FolderExists(CorePath(form_.text1_->text())) && !form_.option7_->isChecked();
+    const ConversionOptions chosen = form_.ChosenOptions();
+    noFolder = !FolderExists(chosen.OutputFolder) && chosen.Mode != SaveMode::SaveBesideSource;
   });
   if (noFolder) {
     trap_.Step(172, [&] { PlainBox(QStringLiteral("Folder does not exist. Please select another folder.")); });
@@ -249,24 +257,14 @@ bool ConversionRun::CheckListAndFolder() {
   return true;
 }
 
-std::string ConversionRun::SelectedSeparator() const {
-  if (form_.option1_->isChecked()) return ",";
-  if (form_.option2_->isChecked()) return ", ";
-  if (form_.option3_->isChecked()) return " ";
-  if (form_.option4_->isChecked()) return "\t";
-  if (form_.option5_->isChecked()) return form_.text2_->text().toStdString();
-  return {};
-}
-
 // Steps 132 to 162 for row i of n. False when the run was stopped meanwhile.
 bool ConversionRun::ConvertRow(int i, int n) {
   QString f;
-  trap_.Step(132, [&] { f = form_.listView1_->RowText(i); });
+  trap_.Step(132, [&] { f = form_.ListView1()->RowText(i); });
   const std::string input = CorePath(f);
   trap_.Step(134, [&] { form_.SetProgressValue(static_cast<double>(i) / n * 100.0); });
   trap_.Step(136, [&] {
-    form_.SetProgressText(QStringLiteral("Processing: ") +
-                          QString::fromStdString(FileNamePart(f.toStdString())));
+    form_.SetProgressText(QStringLiteral("Processing: ") + QString::fromStdString(FileNamePart(f.toStdString())));
   });
   trap_.Step(138, [&] { QCoreApplication::processEvents(); });
   if (Stopped()) return false;
@@ -277,13 +275,14 @@ bool ConversionRun::ConvertRow(int i, int n) {
   // here), with the boxes as they stand for this file.
   std::shared_ptr<ConversionJob> job;
   trap_.Step(150, [&] {
-    options_.KeepTags = form_.check1_->isChecked();
-    options_.KeepData = form_.check2_->isChecked();
-    job = std::make_shared<ConversionJob>(input, outputPath_, options_.Flatten(), form_.oldResults_,
+    const ConversionOptions chosen = form_.ChosenOptions();
+    options_.Flatten.KeepTags = chosen.Flatten.KeepTags;
+    options_.Flatten.KeepData = chosen.Flatten.KeepData;
+    job = std::make_shared<ConversionJob>(input, outputPath_, options_.Flatten, form_.OldResults(),
                                           options_.Encoding);
     // The size looked at can be out of date (a file still being written): the read
     // itself stops once more than the limit has arrived, and the worker takes over.
-    if (!ConvertsInPlace(input) || !job->RunHere(kConvertInPlaceSize)) form_.conversionWorker_->Start(job);
+    if (!ConvertsInPlace(input) || !job->RunHere(kConvertInPlaceSize)) form_.RunWorker().Start(job);
   });
   if (!job) return true;
   const bool ended = AwaitJob(*job);
@@ -295,14 +294,11 @@ bool ConversionRun::ConvertRow(int i, int n) {
 // 142 to 148: the save button selected now decides; with none selected the previous
 // file's output path stays.
 void ConversionRun::SampleOutputPath(const std::string& input) {
-  if (form_.option6_->isChecked()) {
-    options_.Mode = SaveMode::SaveToFolder;
-    options_.OutputFolder = CorePath(form_.text1_->text());
-  } else if (form_.option7_->isChecked()) {
-    options_.Mode = SaveMode::SaveBesideSource;
-  } else {
-    return;
-  }
+  if (!form_.SaveOptionChosen()) return;
+  const ConversionOptions chosen = form_.ChosenOptions();
+  options_.Mode = chosen.Mode;
+  // Saving beside the sources keeps the folder last sampled: it names no result.
+  if (chosen.Mode == SaveMode::SaveToFolder) options_.OutputFolder = chosen.OutputFolder;
   outputPath_ = ResultPath(input, options_.Mode, options_.OutputFolder);
 }
 
@@ -311,12 +307,12 @@ void ConversionRun::ReportResult(const ConversionJob& job, const QString& f) {
   const ConvertResult& result = job.Result();
   if (!job.Unexpected().empty()) {
     trap_.Report(158, QString::fromStdString(job.Unexpected()));
-  } else if (result.status == ConvertStatus::ParseFailed) {
+  } else if (result.Status == ConvertStatus::ParseFailed) {
     trap_.Step(154, [&] { PlainBox(ErrorReadingText(f, result)); });
-  } else if (result.status == ConvertStatus::WriteFailed) {
+  } else if (result.Status == ConvertStatus::WriteFailed) {
     QString text = QStringLiteral("Cannot write ") + ShownPath(job.OutputPath()) + QStringLiteral(": ") +
-                   QString::fromStdString(result.reason);
-    if (options_.Encoding != OutputEncoding::Utf8 && IsUnrepresentableCharacter(result.reason)) {
+                   QString::fromStdString(result.Reason);
+    if (options_.Encoding != OutputEncoding::Utf8 && IsUnrepresentableCharacter(result.Reason)) {
       text += QLatin1String(kUtf8Hint);
     }
     trap_.Report(160, text);
@@ -337,20 +333,20 @@ bool ConversionRun::FlushResults() {
   trap_.Step(160, [&] { flushed = AwaitFlush(std::move(written_), failures); });
   if (!flushed || Stopped()) return false;
   for (const FlushFailure& failure : failures) {
-    trap_.Report(160, QStringLiteral("Cannot write the results in ") + ShownPath(failure.folder) +
-                          QStringLiteral(" to disk: ") + QString::fromStdString(failure.reason));
+    trap_.Report(160, QStringLiteral("Cannot write the results in ") + ShownPath(failure.Folder) +
+                          QStringLiteral(" to disk: ") + QString::fromStdString(failure.Reason));
     if (Stopped()) return false;
   }
   return true;
 }
 
 void ConversionRun::PlainBox(const QString& text) {
-  form_.dialogs_.MessageBox(&form_, text, ApplicationTitle(), MessageIcon::None, MessageButtons::Ok);
+  form_.DialogSeam().MessageBox(&form_, text, ApplicationTitle(), MessageIcon::None, MessageButtons::Ok);
 }
 
 // 176
 void ConversionRun::Finish() {
-  if (!window_.isNull()) form_.isConverting_ = false;
+  if (!window_.isNull()) form_.EndConverting();
 }
 
 // A run stopped by closing: a window that still exists is left idle, quietly.
@@ -359,7 +355,7 @@ void ConversionRun::Abandon() {
   form_.SetPointer(Pointer::Default);
   form_.SetProgressValue(0);
   form_.SetProgressText(QStringLiteral("Progress Bar"));
-  form_.isConverting_ = false;
+  form_.EndConverting();
 }
 
 void Form1::PushButton2_Click() {

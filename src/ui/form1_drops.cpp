@@ -11,6 +11,7 @@
 #include "filelist/drop_rules.h"
 #include "ui/file_list_view.h"
 #include "ui/form1.h"
+#include "ui/list_collector.h"
 #include "ui/message_pump.h"
 #include "ui/native_path.h"
 
@@ -47,19 +48,10 @@ void Form1::OpenFiles(const QStringList& paths) {
 // The drop leaves the pointer alone, so the list can still be cleared meanwhile.
 void Form1::AddDroppedPaths(const std::vector<std::string>& paths) {
   MessagePump pump(this);
-  ErrorTrap collectorTrap = CollectorTrap();
-  const auto add = [&](const std::string& path) {
-    if (pump.WindowGone()) throw OperationStopped{};
-    listView1_->AddPath(ShownPath(path));
-    pump();
-  };
-  const auto reportCollector = [&](int step, const std::string& description) {
-    collectorTrap.Report(step, QString::fromStdString(description));
-    if (pump.WindowGone()) throw OperationStopped{};
-  };
+  ListCollector collector(*listView1_, pump, CollectorTrap(), std::ref(pump));
   try {
     // A folder whose files can't be listed adds nothing; the drop goes on without a box.
-    DropPaths(paths, add, std::ref(pump), reportCollector);
+    DropPaths(paths, collector.AddCallback(), std::ref(pump), collector.ReportCallback());
   } catch (const OperationStopped&) {
     // The window has gone: nothing more to add to.
   } catch (const std::exception& failure) {

@@ -19,6 +19,7 @@
 #include "ui/file_list_view.h"
 #include "ui/form1.h"
 #include "ui/record_sample_list.h"
+#include "ui/setting_keys.h"
 #include "ui/setting_values.h"
 #include "ui/skin.h"
 #include "ui/twips.h"
@@ -56,23 +57,23 @@ void Form1::Form_Load() {
 
   trap.Step(118, [&] {
     const QString desktop = GetDesktopFolder();  // worked out even when "Text1" is stored
-    text1_->setText(settings_.ReadSetting(QStringLiteral("Text1"), desktop));
+    text1_->setText(settings_.ReadSetting(kText1Key, desktop));
   });
-  trap.Step(120, [&] { text2_->setText(settings_.ReadSetting(QStringLiteral("Other"), QStringLiteral("|"))); });
-  trap.Step(122, [&] { RestoreYesNo(option1_, QStringLiteral("Option1"), true); });
-  trap.Step(124, [&] { RestoreYesNo(option2_, QStringLiteral("Option2"), false); });
-  trap.Step(126, [&] { RestoreYesNo(option3_, QStringLiteral("Option3"), false); });
-  trap.Step(128, [&] { RestoreYesNo(option4_, QStringLiteral("Option4"), false); });
-  trap.Step(130, [&] { RestoreYesNo(option5_, QStringLiteral("Option5"), false); });
-  trap.Step(132, [&] { RestoreCheck(check1_, QStringLiteral("Check1")); });
-  trap.Step(134, [&] { RestoreCheck(check2_, QStringLiteral("Check2")); });
-  trap.Step(136, [&] { RestoreYesNo(option6_, QStringLiteral("Option6"), true); });
-  trap.Step(138, [&] { RestoreYesNo(option7_, QStringLiteral("Option7"), false); });
+  trap.Step(120, [&] { text2_->setText(settings_.ReadSetting(kOtherKey, QStringLiteral("|"))); });
+  trap.Step(122, [&] { RestoreYesNo(option1_, kOption1Key, true); });
+  trap.Step(124, [&] { RestoreYesNo(option2_, kOption2Key, false); });
+  trap.Step(126, [&] { RestoreYesNo(option3_, kOption3Key, false); });
+  trap.Step(128, [&] { RestoreYesNo(option4_, kOption4Key, false); });
+  trap.Step(130, [&] { RestoreYesNo(option5_, kOption5Key, false); });
+  trap.Step(132, [&] { RestoreCheck(check1_, kCheck1Key); });
+  trap.Step(134, [&] { RestoreCheck(check2_, kCheck2Key); });
+  trap.Step(136, [&] { RestoreYesNo(option6_, kOption6Key, true); });
+  trap.Step(138, [&] { RestoreYesNo(option7_, kOption7Key, false); });
   trap.Step(140, [&] { UpdateFolderBox(); });
-  trap.Step(142, [&] { RestoreCheck(check3_, QStringLiteral("Check3"), false); });
-  trap.Step(144, [&] { RestoreCheck(check4_, QStringLiteral("Check4"), false); });
-  trap.Step(146, [&] { RestoreYesNo(option8_, QStringLiteral("Option8"), true); });
-  trap.Step(148, [&] { RestoreYesNo(option9_, QStringLiteral("Option9"), false); });
+  trap.Step(142, [&] { RestoreCheck(check3_, kCheck3Key, false); });
+  trap.Step(144, [&] { RestoreCheck(check4_, kCheck4Key, false); });
+  trap.Step(146, [&] { RestoreYesNo(option8_, kOption8Key, true); });
+  trap.Step(148, [&] { RestoreYesNo(option9_, kOption9Key, false); });
 
   restoring_ = false;
 }
@@ -97,7 +98,7 @@ void Form1::LoadHandPointer() {
 }
 
 void Form1::CheckSampleList() {
-  if (settings_.ReadSetting(QStringLiteral("Snapshot"), QString()).isEmpty()) {
+  if (settings_.ReadSetting(kSnapshotKey, QString()).isEmpty()) {
     RecordSampleList(settings_, programFolder_);
   }
 }

@@ -14,8 +14,7 @@
 namespace tessaline {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress && dropButtonPress_ &&
-      qobject_cast<QPushButton*>(watched)) {
+  if (event->type() == QEvent::MouseButtonPress && dropButtonPress_ && qobject_cast<QPushButton*>(watched)) {
     dropButtonPress_ = false;
     return true;
   }

@@ -13,6 +13,7 @@
 #include "ui/form1.h"
 #include "ui/message_pump.h"
 #include "ui/native_path.h"
+#include "ui/setting_keys.h"
 
 namespace tessaline {
 
@@ -37,17 +38,16 @@ void Form1::PushButton7_Click() {
 
 void Form1::LoadSampleFiles(FileListView* list) {
   // An absent key reads as the text False, which names no sample file.
-  const QString stored = settings_.ReadSetting(QStringLiteral("Snapshot"), QStringLiteral("False"));
+  const QString stored = settings_.ReadSetting(kSnapshotKey, QStringLiteral("False"));
   MessagePump pump(this);
   const SamplePaths samples = StoredSamplePaths(stored.toStdString(), std::ref(pump));
-  if (!samples.ok) Fail(QString::fromStdString(samples.description));
-  for (const std::string& path : samples.paths) {
+  if (!samples.Ok) Fail(QString::fromStdString(samples.Description));
+  for (const std::string& path : samples.Paths) {
     const QString row = ShownPath(path);
     if (FileExists(path) && !list->ContainsPath(row)) list->AddPath(row);
   }
-  const MessageAnswer answer =
-      dialogs_.MessageBox(this, QLatin1String(kOpenSamplesQuestion), ApplicationTitle(),
-                          MessageIcon::None, MessageButtons::YesNo);
+  const MessageAnswer answer = dialogs_.MessageBox(this, QLatin1String(kOpenSamplesQuestion), ApplicationTitle(),
+                                                   MessageIcon::None, MessageButtons::YesNo);
   if (answer == MessageAnswer::Yes) {
     dialogs_.OpenFolder(this, ShownPath(SamplesFolder(CorePath(programFolder_))));
   }

@@ -26,8 +26,6 @@ void MessagePump::RunNow() {
   if (WindowGone()) throw OperationStopped{};
 }
 
-bool MessagePump::WindowGone() const {
-  return window_.isNull() || (wasVisible_ && !window_->isVisible());
-}
+bool MessagePump::WindowGone() const { return window_.isNull() || (wasVisible_ && !window_->isVisible()); }
 
 }  // namespace tessaline

@@ -29,9 +29,7 @@ qsizetype OpenDialogNameLength(const QStringList& paths) {
   return length + 1;
 }
 
-bool SelectionFits(const QStringList& paths) {
-  return OpenDialogNameLength(paths) <= kOpenDialogBufferSize;
-}
+bool SelectionFits(const QStringList& paths) { return OpenDialogNameLength(paths) <= kOpenDialogBufferSize; }
 
 QStringList SelectionRows(const QStringList& paths) {
   if (paths.size() <= 1) return paths;

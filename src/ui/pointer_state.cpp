@@ -18,15 +18,9 @@ void PointerState::SetHandImage(const QCursor& hand) {
 
 void PointerState::Apply() {
   switch (current_) {
-    case Pointer::Busy:
-      window_->setCursor(Qt::WaitCursor);
-      break;
-    case Pointer::Hand:
-      window_->setCursor(hand_ ? *hand_ : QCursor(Qt::ArrowCursor));
-      break;
-    case Pointer::Default:
-      window_->setCursor(Qt::ArrowCursor);
-      break;
+    case Pointer::Busy: window_->setCursor(Qt::WaitCursor); break;
+    case Pointer::Hand: window_->setCursor(hand_ ? *hand_ : QCursor(Qt::ArrowCursor)); break;
+    case Pointer::Default: window_->setCursor(Qt::ArrowCursor); break;
   }
 }
 

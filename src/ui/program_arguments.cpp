@@ -22,12 +22,12 @@ ProgramArguments ReadProgramArguments(const QStringList& arguments) {
   parser.parse(arguments);
 
   ProgramArguments read;
-  read.showVersion = parser.isSet(version);
-  read.showHelp = parser.isSet(help);
-  read.unknownOptions = parser.unknownOptionNames();
+  read.ShowVersion = parser.isSet(version);
+  read.ShowHelp = parser.isSet(help);
+  read.UnknownOptions = parser.unknownOptionNames();
   for (const QString& path : parser.positionalArguments()) {
     // Rows look like dropped paths: absolute, as the file manager would give them.
-    if (!path.isEmpty()) read.files << QFileInfo(QDir::current(), path).absoluteFilePath();
+    if (!path.isEmpty()) read.Files << QFileInfo(QDir::current(), path).absoluteFilePath();
   }
   return read;
 }

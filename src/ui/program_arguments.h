@@ -9,10 +9,10 @@
 namespace tessaline {
 
 struct ProgramArguments {
-  QStringList files;           // absolute paths, in the order given
-  QStringList unknownOptions;  // options this program doesn't know, ignored
-  bool showVersion = false;
-  bool showHelp = false;
+  QStringList Files;           // absolute paths, in the order given
+  QStringList UnknownOptions;  // options this program doesn't know, ignored
+  bool ShowVersion = false;
+  bool ShowHelp = false;
 };
 
 // Reads the arguments after the program name (the first element is the program).

@@ -24,8 +24,7 @@ QString LocateProgramFiles(const QString& executableFolder, const QString& insta
 }
 
 QString InstalledDataFolder(const QString& executableFolder) {
-  return QDir::cleanPath(executableFolder + QLatin1Char('/') +
-                         QLatin1String(TESSALINE_DATA_FROM_BIN));
+  return QDir::cleanPath(executableFolder + QLatin1Char('/') + QLatin1String(TESSALINE_DATA_FROM_BIN));
 }
 
 }  // namespace tessaline

@@ -1,16 +1,10 @@
 #include "ui/qt_dialogs.h"
 
-#include <QAbstractItemView>
-#include <QDesktopServices>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSpacerItem>
-#include <QUrl>
-
-#include "ui/folder_picker.h"
 
 namespace tessaline {
 
@@ -27,14 +21,6 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-// The program's texts break their lines with CR (some with CR LF), as Windows boxes
-// show them; Qt breaks lines at LF only and shows a lone CR as a space.
-QString DialogText(const QString& text) {
-  QString shown = text;
-  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-}
-
 // Room in a title bar besides the caption: the window icon and the minimise, maximise
 // and close buttons, at about a line's height each, and the margins.
 constexpr double kTitleBarAllowanceLines = 6.5;
@@ -47,16 +33,16 @@ void FitCaption(QMessageBox& box, const QString& caption) {
   QFont titleFont = box.font();
   titleFont.setBold(true);  // the widest title bars draw their caption bold
   const QFontMetrics metrics(titleFont);
-  const int width =
-      metrics.horizontalAdvance(caption) + static_cast<int>(kTitleBarAllowanceLines * metrics.height());
-  layout->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                  layout->rowCount(), 0, 1, layout->columnCount());
+  const int width = metrics.horizontalAdvance(caption) +
+                    static_cast<int>(kTitleBarAllowanceLines * metrics.height());
+  layout->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), layout->rowCount(), 0, 1,
+                  layout->columnCount());
 }
 
 }  // namespace
 
-MessageAnswer QtDialogs::MessageBox(QWidget* owner, const QString& text, const QString& caption,
-                                    MessageIcon icon, MessageButtons buttons) {
+MessageAnswer QtDialogs::MessageBox(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon,
+                                    MessageButtons buttons) {
   QMessageBox box(ToQtIcon(icon), caption, DialogText(text), QMessageBox::NoButton, owner);
   box.setTextFormat(Qt::PlainText);  // a text is shown as written, whatever it starts with
   if (buttons == MessageButtons::YesNo) {
@@ -81,41 +67,13 @@ QString QtDialogs::InputBox(QWidget* owner, const QString& prompt, const QString
   return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
-#ifndef _WIN32  // the shell's own on Windows: qt_dialogs_windows.cpp
-
-OpenDialogResult QtDialogs::OpenFiles(QWidget* owner, const QString& title,
-                                      const QString& filter, bool multiSelect) {
-  // Qt's own dialog: the desktops' native ones can't be told to return a
-  // typed name of a file that doesn't exist.
-  QFileDialog dialog(owner, title, QString(), QtFileFilter(filter));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  // Any name typed into the name box is returned, whether or not such a file (or its
-  // folder) exists; the existing-files mode would refuse it with "File not found".
-  dialog.setFileMode(QFileDialog::AnyFile);
-  if (multiSelect) {
-    // That mode picks one file; its views still let the user pick several.
-    for (const char* name : {"listView", "treeView"}) {
-      auto* view = dialog.findChild<QAbstractItemView*>(QLatin1String(name));
-      if (view != nullptr) view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    }
-  }
-  OpenDialogResult result;
-  if (dialog.exec() == QDialog::Accepted) result.paths = dialog.selectedFiles();
-  return result;
+// The program's texts break their lines with CR (some with CR LF), as Windows boxes
+// show them; Qt breaks lines at LF only and shows a lone CR as a space.
+QString DialogText(const QString& text) {
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
-
-QString QtDialogs::BrowseForFolder(QWidget* owner, const QString& prompt,
-                                   const QString& startFolder) {
-  FolderPicker picker(owner, DialogText(prompt), startFolder);
-  return picker.exec() == QDialog::Accepted ? picker.SelectedFolder() : QString();
-}
-
-void QtDialogs::OpenFolder(QWidget* /*owner*/, const QString& folder) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-}
-
-#endif
 
 QString QtFileFilter(const QString& windowsFilter) {
   const QStringList pieces = windowsFilter.split(QLatin1Char('|'));

@@ -2,8 +2,8 @@
 // shell's own (the rest of QtDialogs is in qt_dialogs.cpp).
 #include <QWidget>
 
-#include "platform/windows_shell.h"
 #include "ui/qt_dialogs.h"
+#include "ui/windows_shell.h"
 
 namespace tessaline {
 
@@ -20,8 +20,8 @@ OpenDialogResult QtDialogs::OpenFiles(QWidget* owner, const QString& title, cons
   const OpenDialogPick pick =
       ShowOpenDialog(OwnerWindow(owner), title.toStdString(), filter.toStdString(), multiSelect);
   OpenDialogResult result;
-  for (const std::string& path : pick.paths) result.paths << QString::fromStdString(path);
-  result.tooMany = pick.tooMany;
+  for (const std::string& path : pick.Paths) result.Paths << QString::fromStdString(path);
+  result.TooMany = pick.TooMany;
   return result;
 }
 

@@ -11,8 +11,7 @@ std::optional<bool> ParseYesNo(const QString& text) {
   if (trimmed.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
   if (trimmed.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
   // Plain decimal notation only: toDouble alone would also take "inf" and "nan".
-  static const QRegularExpression number(
-      QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
+  static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
   if (!number.match(trimmed).hasMatch()) return std::nullopt;
   bool ok = false;
   const double value = trimmed.toDouble(&ok);

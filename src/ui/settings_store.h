@@ -1,6 +1,6 @@
 // The per-user store of the program's options, one text value per key. An absent
 // key and an empty value stay distinct. Every write reaches the store at once.
-// On Linux (settings_store.cpp) the INI file Quorvanta.ini in the user's
+// On Linux (settings_store_posix.cpp) the INI file Quorvanta.ini in the user's
 // configuration folder ($XDG_CONFIG_HOME, else ~/.config), section [Tessaline]. On
 // Windows (settings_store_windows.cpp) the registry key of Windows' standard
 // application-settings functions for "Quorvanta"/"Tessaline" under HKEY_CURRENT_USER,
@@ -12,18 +12,11 @@
 
 #include <QString>
 
-class QSettings;
-#ifdef _WIN32
-namespace tessaline {
-class RegistryStore;
-}
-#endif
-
 namespace tessaline {
 
 class SettingsStore {
  public:
-  SettingsStore();                                // the user's store
+  SettingsStore();                                  // the user's store
   explicit SettingsStore(const QString& filePath);  // a store in another file
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
@@ -42,11 +35,10 @@ class SettingsStore {
   static QString UserFilePath();
 
  private:
-#ifdef _WIN32
-  std::unique_ptr<RegistryStore> registry_;
-#else
-  std::unique_ptr<QSettings> settings_;
-#endif
+  // The INI file (settings_store_posix.cpp) or the registry key
+  // (settings_store_windows.cpp).
+  class Store;
+  std::unique_ptr<Store> store_;
 };
 
 // WriteSetting for a trapped procedure: a store that can't be written is a failure of

@@ -1,26 +1,30 @@
 #include "ui/settings_store.h"
 
-#include "platform/registry_store.h"
+#include "ui/registry_store.h"
 
 namespace tessaline {
 
+class SettingsStore::Store : public RegistryStore {
+ public:
+  using RegistryStore::RegistryStore;
+};
+
 SettingsStore::SettingsStore() : SettingsStore(UserFilePath()) {}
 
-SettingsStore::SettingsStore(const QString& filePath)
-    : registry_(std::make_unique<RegistryStore>(filePath.toStdString())) {}
+SettingsStore::SettingsStore(const QString& filePath) : store_(std::make_unique<Store>(filePath.toStdString())) {}
 
 SettingsStore::~SettingsStore() = default;
 
 QString SettingsStore::ReadSetting(const QString& key, const QString& defaultValue) const {
-  const auto value = registry_->Read(key.toStdString());
+  const auto value = store_->Read(key.toStdString());
   return value ? QString::fromStdString(*value) : defaultValue;
 }
 
 bool SettingsStore::WriteSetting(const QString& key, const QString& value) {
-  return registry_->Write(key.toStdString(), value.toStdString());
+  return store_->Write(key.toStdString(), value.toStdString());
 }
 
-QString SettingsStore::FilePath() const { return QString::fromStdString(registry_->SubKey()); }
+QString SettingsStore::FilePath() const { return QString::fromStdString(store_->SubKey()); }
 
 QString SettingsStore::UserFilePath() { return QString::fromLatin1(kTessalineRegistryKey); }
 

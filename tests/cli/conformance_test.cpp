@@ -36,19 +36,20 @@ TEST(CliConformanceSuite, ReportsExactlyTheDocumentsThatAreNotWellFormed) {
   std::string list;
   std::set<std::string> paths;
   for (const ConformanceCase& c : cases) {
-    list += c.path + "\n";
-    paths.insert(c.path);
+    list += c.Path + "\n";
+    paths.insert(c.Path);
   }
   TempTree tree;
   const std::string listFile = tree.Path("list.txt");
-  ASSERT_TRUE(WriteTextFile(list, listFile, OutputEncoding::Utf8).ok);
-  const ChildOutcome run = RunProgram(
-      {ConvertProgram(), "--quiet", "--stdout", "--encoding", "utf-8", "--files-from", listFile}, std::chrono::seconds(600));
-  ASSERT_FALSE(run.timedOut);
+  ASSERT_TRUE(WriteTextFile(list, listFile, OutputEncoding::Utf8).Ok);
+  const ChildOutcome run =
+      RunProgram({ConvertProgram(), "--quiet", "--stdout", "--encoding", "utf-8", "--files-from", listFile},
+                 std::chrono::seconds(600));
+  ASSERT_FALSE(run.TimedOut);
 
   // One line per refused file: PATH:LINE:COLUMN: REASON.
   std::map<std::string, std::string> reported;
-  std::istringstream lines(run.err);
+  std::istringstream lines(run.Err);
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string path = ReportedPath(line, paths);
@@ -57,20 +58,20 @@ TEST(CliConformanceSuite, ReportsExactlyTheDocumentsThatAreNotWellFormed) {
   }
   std::size_t refused = 0;
   for (const ConformanceCase& c : cases) {
-    const auto report = reported.find(c.path);
-    const bool mustAccept = c.wellFormed || !c.exception.empty();
+    const auto report = reported.find(c.Path);
+    const bool mustAccept = c.WellFormed || !c.Exception.empty();
     if (report == reported.end()) {
-      EXPECT_TRUE(mustAccept) << c.id << " (" << c.path << ") is not well-formed but was converted";
+      EXPECT_TRUE(mustAccept) << c.Id << " (" << c.Path << ") is not well-formed but was converted";
       continue;
     }
     ++refused;
-    EXPECT_FALSE(mustAccept) << c.id << " is well-formed but was refused: " << report->second;
+    EXPECT_FALSE(mustAccept) << c.Id << " is well-formed but was refused: " << report->second;
     // The place of the error, then its reason.
-    const std::string place = report->second.substr(c.path.size());
+    const std::string place = report->second.substr(c.Path.size());
     EXPECT_TRUE(place.size() > 5 && place[0] == ':' && std::isdigit(static_cast<unsigned char>(place[1])))
         << report->second;
   }
-  EXPECT_EQ(run.exitCode, refused > 0 ? 1 : 0);
+  EXPECT_EQ(run.ExitCode, refused > 0 ? 1 : 0);
   std::cout << "conformance suite: " << cases.size() - refused << " accepted, " << refused << " refused\n";
 }
 

@@ -26,14 +26,14 @@ TEST(WindowsConvert, UnicodeNamesArriveWholeAndConvert) {
   TempTree tree;
   const std::string input = tree.File("na\xC3\xAFve/\xCE\xA9mega.xml", "<r><v>caf\xC3\xA9</v></r>");
   const WindowsRun run = Convert({"-q", input});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(ReadFile(tree.Path("na\xC3\xAFve/\xCE\xA9mega.txt")), "r,v,caf\xE9\r\n");
 
   // A failure names the file in UTF-8 on a pipe.
   tree.File("na\xC3\xAFve/\xCE\xA9mega.xml", "<r><v>broken</r>");
   const WindowsRun failed = Convert({"-q", input});
-  EXPECT_EQ(failed.exitCode, 1);
-  EXPECT_EQ(failed.err.rfind(input + ":1:", 0), 0u) << failed.err;
+  EXPECT_EQ(failed.ExitCode, 1);
+  EXPECT_EQ(failed.Err.rfind(input + ":1:", 0), 0u) << failed.Err;
 }
 
 TEST(WindowsConvert, TypedSlashesAreSeparators) {
@@ -45,7 +45,7 @@ TEST(WindowsConvert, TypedSlashesAreSeparators) {
   for (char& c : typedIn) c = c == '\\' ? '/' : c;
   for (char& c : typedOut) c = c == '\\' ? '/' : c;
   const WindowsRun run = Convert({"-q", "-o", typedOut, typedIn});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(ReadFile(tree.Path("out/a.txt")), "r,v,1\r\n");
   EXPECT_EQ(FolderNames(tree.Path("out")), Names{"a.txt"});
 }
@@ -59,7 +59,7 @@ TEST(WindowsConvert, NamesThatDifferOnlyInCaseAreOneFile) {
   tree.Folder("out");
   const WindowsRun run =
       Convert({"-q", "-j", "2", "-o", tree.Path("out"), tree.Path("in/Data.xml"), tree.Path("IN/DATA.XML")});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
   const Names names = FolderNames(tree.Path("out"));
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(ReadFile(tree.Path("out/data.txt")), "r,v,1\r\n");
@@ -69,7 +69,7 @@ TEST(WindowsConvert, AResultThatIsItsOwnInputIsReplaced) {
   TempTree tree;
   const std::string path = tree.File("x.txt", "<r><v>one</v></r>");
   const WindowsRun run = Convert({"-q", path});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(ReadFile(path), "r,v,one\r\n");
   EXPECT_EQ(FolderNames(tree.Path()), Names{"x.txt"});
 }
@@ -78,11 +78,11 @@ TEST(WindowsConvert, ExitStatuses) {
   TempTree tree;
   const std::string good = tree.File("good.xml", "<r><v>1</v></r>");
   const std::string bad = tree.File("bad.xml", "<r>");
-  EXPECT_EQ(Convert({"-q", good}).exitCode, 0);
-  EXPECT_EQ(Convert({"-q", good, bad}).exitCode, 1);
-  EXPECT_EQ(Convert({}).exitCode, 2);
-  EXPECT_EQ(Convert({"--no-such-option", good}).exitCode, 2);
-  EXPECT_EQ(Convert({"-o", tree.Path("nowhere"), good}).exitCode, 2);
+  EXPECT_EQ(Convert({"-q", good}).ExitCode, 0);
+  EXPECT_EQ(Convert({"-q", good, bad}).ExitCode, 1);
+  EXPECT_EQ(Convert({}).ExitCode, 2);
+  EXPECT_EQ(Convert({"--no-such-option", good}).ExitCode, 2);
+  EXPECT_EQ(Convert({"-o", tree.Path("nowhere"), good}).ExitCode, 2);
 }
 
 // The reader leaving early ends the run quietly: no message, no failure status.
@@ -94,17 +94,17 @@ TEST(WindowsConvert, ClosedPipeOnStdoutEndsQuietly) {
   std::vector<std::string> inputs{"-q", "--stdout"};
   for (int i = 0; i < 20; ++i) inputs.push_back(input);
   const WindowsRun run = Convert(inputs, 1000);
-  EXPECT_FALSE(run.timedOut);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(run.TimedOut);
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(run.ExitCode, 0);
 }
 
 TEST(WindowsConvert, StdoutCarriesTheBytesUnchanged) {
   TempTree tree;
   const std::string input = tree.File("a.xml", "<r><v>caf\xC3\xA9</v><w>x</w></r>");
   const WindowsRun run = Convert({"-q", "--stdout", input});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "r,v,caf\xE9\r\nr,w,x\r\n");
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, "r,v,caf\xE9\r\nr,w,x\r\n");
 }
 
 }  // namespace
@@ -124,12 +124,12 @@ TEST(WindowsConvert, StandardInputIsReadInBinary) {
   for (int i = 0; i < 200; ++i) lines += "r,v,a\nb\r\n";
   for (const std::string& input : {xml, Gzip(xml)}) {
     const WindowsRun run = RunWindowsProgram(arguments, std::chrono::seconds(120), input);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, lines);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, lines);
   }
   const WindowsRun cut = RunWindowsProgram(arguments, std::chrono::seconds(120), Gzip(xml).substr(0, 12));
-  EXPECT_EQ(cut.exitCode, 1);
-  EXPECT_EQ(cut.err, "-: gzip: unexpected end of data\n");
+  EXPECT_EQ(cut.ExitCode, 1);
+  EXPECT_EQ(cut.Err, "-: gzip: unexpected end of data\n");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ constexpr long kMemoryBoundKb = 128 * 1024;
 ChildLimits Limits() {
   ChildLimits limits;
   // A backstop against runaway memory; sanitizers reserve far more address space.
-  if (!kSanitizedBuild) limits.addressSpaceBytes = 2L << 30;
+  if (!kSanitizedBuild) limits.AddressSpaceBytes = 2L << 30;
   return limits;
 }
 
@@ -38,10 +38,10 @@ ChildOutcome Convert(std::vector<std::string> arguments, ChildLimits limits = Li
 }
 
 void ExpectEnded(const ChildOutcome& outcome) {
-  EXPECT_FALSE(outcome.timedOut) << "the tool did not end";
-  EXPECT_EQ(outcome.signal, 0) << "the tool died: " << outcome.err;
+  EXPECT_FALSE(outcome.TimedOut) << "the tool did not end";
+  EXPECT_EQ(outcome.Signal, 0) << "the tool died: " << outcome.Err;
   if (!kSanitizedBuild) {
-    EXPECT_LT(outcome.maxRssKb, kMemoryBoundKb) << "peak memory of the tool";
+    EXPECT_LT(outcome.MaxRssKb, kMemoryBoundKb) << "peak memory of the tool";
   }
 }
 
@@ -55,27 +55,27 @@ TEST_P(CliHostileInput, EndsInTheExpectedOutcomeAndLosesNothing) {
   const HostileCase& c = GetParam();
   TempTree tree;
   HostileFolder folder(tree);
-  const std::string input = c.make(folder);
+  const std::string input = c.Make(folder);
   const std::string output = ResultFor(input, folder.Out());
   const std::string old = "old result\r\nkept byte for byte\r\n";
-  if (c.expect == Expect::Refused) std::ofstream(output, std::ios::binary) << old;
+  if (c.Expect == Expect::Refused) std::ofstream(output, std::ios::binary) << old;
 
   const ChildOutcome outcome = Convert({"-o", folder.Out(), input});
   ExpectEnded(outcome);
-  if (c.expect == Expect::Converted) {
-    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
-    EXPECT_EQ(c.check(output), "");
+  if (c.Expect == Expect::Converted) {
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    EXPECT_EQ(c.Check(output), "");
   } else {
-    EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
+    EXPECT_EQ(outcome.ExitCode, 1) << outcome.Err;
     // One line naming the file and the reason.
-    EXPECT_EQ(outcome.err.rfind(input, 0), 0u) << outcome.err;
-    EXPECT_NE(outcome.err.find(": " + c.reason), std::string::npos) << outcome.err;
-    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_EQ(outcome.Err.rfind(input, 0), 0u) << outcome.Err;
+    EXPECT_NE(outcome.Err.find(": " + c.Reason), std::string::npos) << outcome.Err;
+    EXPECT_EQ(std::count(outcome.Err.begin(), outcome.Err.end(), '\n'), 1) << outcome.Err;
     EXPECT_EQ(ReadFile(output), old);
   }
   for (const char* marker : {kSecretMarker, kDtdMarker}) {
-    EXPECT_EQ(outcome.err.find(marker), std::string::npos);
-    EXPECT_EQ(outcome.out.find(marker), std::string::npos);
+    EXPECT_EQ(outcome.Err.find(marker), std::string::npos);
+    EXPECT_EQ(outcome.Out.find(marker), std::string::npos);
     EXPECT_EQ(ReadFile(output).find(marker), std::string::npos);
   }
   EXPECT_EQ(FolderNames(folder.Out()), std::vector<std::string>{fs::path(output).filename().string()});
@@ -85,13 +85,13 @@ TEST_P(CliHostileInput, EndsInTheExpectedOutcomeAndLosesNothing) {
 std::vector<HostileCase> FileCases() {
   std::vector<HostileCase> cases;
   for (const HostileCase& c : HostileCases()) {
-    if (std::string(c.name) != "Folder") cases.push_back(c);
+    if (std::string(c.Name) != "Folder") cases.push_back(c);
   }
   return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CliHostileInput, ::testing::ValuesIn(FileCases()),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.Name; });
 
 class CliFaults : public ::testing::Test {
  protected:
@@ -119,8 +119,8 @@ TEST_F(CliFaults, FolderWithAFifoAndABrokenFile) {
   tree_.File("scan/bad.xml", "<r><a>1</r>");
   const ChildOutcome outcome = Convert({"-o", out_, tree_.Path("scan")});
   ExpectEnded(outcome);
-  EXPECT_EQ(outcome.exitCode, 1);
-  EXPECT_NE(outcome.err.find(tree_.Path("scan/bad.xml") + ":1:"), std::string::npos) << outcome.err;
+  EXPECT_EQ(outcome.ExitCode, 1);
+  EXPECT_NE(outcome.Err.find(tree_.Path("scan/bad.xml") + ":1:"), std::string::npos) << outcome.Err;
   EXPECT_EQ(ReadFile(out_ + "/good.txt"), "r,a,1\r\n");
   EXPECT_EQ(FolderNames(out_), std::vector<std::string>{"good.txt"});
 }
@@ -134,9 +134,9 @@ TEST_F(CliFaults, InputsThatVanishAfterListing) {
   fs::remove(gone);
   const ChildOutcome outcome = Convert({"-o", out_, "--files-from", list});
   ExpectEnded(outcome);
-  EXPECT_EQ(outcome.exitCode, 1);
-  EXPECT_NE(outcome.err.find(gone), std::string::npos) << outcome.err;
-  EXPECT_NE(outcome.err.find("No such file or directory"), std::string::npos) << outcome.err;
+  EXPECT_EQ(outcome.ExitCode, 1);
+  EXPECT_NE(outcome.Err.find(gone), std::string::npos) << outcome.Err;
+  EXPECT_NE(outcome.Err.find("No such file or directory"), std::string::npos) << outcome.Err;
   EXPECT_EQ(FolderNames(out_), std::vector<std::string>{"data.txt"});
 }
 
@@ -144,16 +144,16 @@ TEST_F(CliFaults, ResultFolderThatIsAFile) {
   const std::string plain = tree_.File("plain", "not a folder");
   const ChildOutcome outcome = Convert({"-o", plain, input_});
   ExpectEnded(outcome);
-  EXPECT_NE(outcome.exitCode, 0);
-  EXPECT_NE(outcome.err.find(plain), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.ExitCode, 0);
+  EXPECT_NE(outcome.Err.find(plain), std::string::npos) << outcome.Err;
   EXPECT_EQ(ReadFile(plain), "not a folder");
 }
 
 TEST_F(CliFaults, MissingResultFolder) {
   const ChildOutcome outcome = Convert({"-o", tree_.Path("nowhere"), input_});
   ExpectEnded(outcome);
-  EXPECT_NE(outcome.exitCode, 0);
-  EXPECT_FALSE(outcome.err.empty());
+  EXPECT_NE(outcome.ExitCode, 0);
+  EXPECT_FALSE(outcome.Err.empty());
   EXPECT_FALSE(fs::exists(tree_.Path("nowhere/data.txt")));
 }
 
@@ -161,9 +161,10 @@ TEST_F(CliFaults, ResultPathThatIsAFolder) {
   tree_.File("out/data.txt/inside", "kept");
   const ChildOutcome outcome = Convert({"-o", out_, input_});
   ExpectEnded(outcome);
-  EXPECT_EQ(outcome.exitCode, 1);
-  EXPECT_NE(outcome.err.find(input_ + ": cannot write " + out_ + PathSeparator() + "data.txt: "), std::string::npos)
-      << outcome.err;
+  EXPECT_EQ(outcome.ExitCode, 1);
+  EXPECT_NE(outcome.Err.find(input_ + ": cannot write " + out_ + PathSeparator() + "data.txt: "),
+            std::string::npos)
+      << outcome.Err;
   EXPECT_EQ(ReadFile(out_ + "/data.txt/inside"), "kept");
   EXPECT_EQ(FolderNames(out_), std::vector<std::string>{"data.txt"});
 }
@@ -178,8 +179,8 @@ TEST_F(CliFaults, ReadOnlyResultFolder) {
   const ChildOutcome outcome = Convert({"-o", out_, input_});
   ::chmod(out_.c_str(), 0755);
   ExpectEnded(outcome);
-  EXPECT_EQ(outcome.exitCode, 1);
-  EXPECT_NE(outcome.err.find("Permission denied"), std::string::npos) << outcome.err;
+  EXPECT_EQ(outcome.ExitCode, 1);
+  EXPECT_NE(outcome.Err.find("Permission denied"), std::string::npos) << outcome.Err;
   EXPECT_EQ(ReadFile(out_ + "/data.txt"), "old");
 }
 
@@ -189,17 +190,17 @@ TEST_F(CliFaults, DiskFullInTheMiddleOfTheResult) {
   const std::string old(100000, 'o');
   std::ofstream(out_ + "/data.txt", std::ios::binary) << old;
   ChildLimits limits = Limits();
-  limits.fileSizeBytes = 64 * 1024;
+  limits.FileSizeBytes = 64 * 1024;
   const ChildOutcome outcome = Convert({"-o", out_, input_}, limits);
   ExpectEnded(outcome);
-  EXPECT_EQ(outcome.exitCode, 1);
-  EXPECT_NE(outcome.err.find(input_ + ": cannot write " + out_ + "/data.txt: File too large"), std::string::npos)
-      << outcome.err;
+  EXPECT_EQ(outcome.ExitCode, 1);
+  EXPECT_NE(outcome.Err.find(input_ + ": cannot write " + out_ + "/data.txt: File too large"), std::string::npos)
+      << outcome.Err;
   EXPECT_TRUE(ReadFile(out_ + "/data.txt") == old);
   EXPECT_EQ(FolderNames(out_), std::vector<std::string>{"data.txt"});
 
   const ChildOutcome again = Convert({"-o", out_, input_});
-  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.ExitCode, 0) << again.Err;
   EXPECT_EQ(ReadFile(out_ + "/data.txt").substr(0, 15), "r,row,value 0\r\n");
 }
 
@@ -217,8 +218,8 @@ TEST_F(CliFaults, KilledInTheMiddleOfALargeFile) {
   const ChildOutcome outcome = Convert({"-o", out_, input}, Limits(), [&](pid_t pid) {
     if (!killed && OpenFileBytes(pid, out_) > (8 << 20)) killed = ::kill(pid, SIGKILL) == 0;
   });
-  ASSERT_TRUE(killed) << "the result never grew: " << outcome.err;
-  EXPECT_EQ(outcome.signal, SIGKILL);
+  ASSERT_TRUE(killed) << "the result never grew: " << outcome.Err;
+  EXPECT_EQ(outcome.Signal, SIGKILL);
   EXPECT_EQ(ReadFile(output), "old");
   const std::vector<std::string> left = TemporaryFiles(out_);
   ASSERT_LE(left.size(), 1u);
@@ -226,7 +227,7 @@ TEST_F(CliFaults, KilledInTheMiddleOfALargeFile) {
 
   const ChildOutcome again = Convert({"-o", out_, input});
   ExpectEnded(again);
-  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.ExitCode, 0) << again.Err;
   const std::string line = "r,i,a line of some length to convert, and a little more text\r\n";
   EXPECT_EQ(fs::file_size(output), static_cast<std::uintmax_t>(count) * line.size());
   EXPECT_EQ(TemporaryFiles(out_), left);  // the new run added none
@@ -245,11 +246,11 @@ TEST(CliAttributes, EntityBlowupInAttributeValuesIsRefused) {
 
   const ChildOutcome refused = Convert({"--attributes", "-o", folder.Out(), input});
   ExpectEnded(refused);
-  EXPECT_EQ(refused.exitCode, 1) << refused.err;
-  EXPECT_NE(refused.err.find(input + ":"), std::string::npos) << refused.err;
-  EXPECT_NE(refused.err.find(": Detected an entity reference loop or an excessive entity expansion"),
+  EXPECT_EQ(refused.ExitCode, 1) << refused.Err;
+  EXPECT_NE(refused.Err.find(input + ":"), std::string::npos) << refused.Err;
+  EXPECT_NE(refused.Err.find(": Detected an entity reference loop or an excessive entity expansion"),
             std::string::npos)
-      << refused.err;
+      << refused.Err;
   EXPECT_EQ(FolderNames(folder.Out()), std::vector<std::string>{});
 
   // Without --attributes nothing is expanded; but libxml2's own guard, reworked in
@@ -257,13 +258,13 @@ TEST(CliAttributes, EntityBlowupInAttributeValuesIsRefused) {
   const ChildOutcome plain = Convert({"-o", folder.Out(), input});
   ExpectEnded(plain);
   if (LIBXML_VERSION < 21100) {
-    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.ExitCode, 0) << plain.Err;
     EXPECT_EQ(ResultIsRepeated("", "r,e,\r\n", 100000, "")(folder.Out() + "/attributes.txt"), "");
   } else {
-    EXPECT_EQ(plain.exitCode, 1) << plain.err;
-    EXPECT_NE(plain.err.find(": Detected an entity reference loop or an excessive entity expansion"),
+    EXPECT_EQ(plain.ExitCode, 1) << plain.Err;
+    EXPECT_NE(plain.Err.find(": Detected an entity reference loop or an excessive entity expansion"),
               std::string::npos)
-        << plain.err;
+        << plain.Err;
     EXPECT_EQ(FolderNames(folder.Out()), std::vector<std::string>{});
   }
 }

@@ -25,25 +25,25 @@ namespace tessaline::testing {
 namespace fs = std::filesystem;
 
 struct ChildRun {
-  int exitCode = -1;  // -1 when the program died from a signal
-  int signal = 0;
-  std::string out;
-  std::string err;
+  int ExitCode = -1;  // -1 when the program died from a signal
+  int Signal = 0;
+  std::string Out;
+  std::string Err;
 };
 
 struct RunSettings {
-  std::string input;               // written to standard input, which is then closed
-  fs::path inputFile;              // standard input is this file instead of a pipe
-  fs::path folder;                 // working folder; empty: the test's own
-  std::size_t keepStdout = SIZE_MAX;  // close standard output after reading this much
+  std::string Input;                  // written to standard input, which is then closed
+  fs::path InputFile;                 // standard input is this file instead of a pipe
+  fs::path Folder;                    // working folder; empty: the test's own
+  std::size_t KeepStdout = SIZE_MAX;  // close standard output after reading this much
 };
 
 inline ChildRun Finish(pid_t pid, ChildRun run) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  if (WIFEXITED(status)) run.ExitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.Signal = WTERMSIG(status);
   return run;
 }
 
@@ -77,13 +77,13 @@ inline ChildRun RunConvert(const std::vector<std::string>& args, const RunSettin
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe");
   const ConvertCommand command(args);
-  const std::string inputFile = settings.inputFile.string();
+  const std::string inputFile = settings.InputFile.string();
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(inputFile.empty() ? in[0] : ::open(inputFile.c_str(), O_RDONLY), 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
-    command.Exec(settings.folder);
+    command.Exec(settings.Folder);
   }
   ::close(in[0]);
   ::close(out[1]);
@@ -92,11 +92,11 @@ inline ChildRun RunConvert(const std::vector<std::string>& args, const RunSettin
   ChildRun run;
   std::size_t written = 0;
   int inFd = in[1], outFd = out[0], errFd = err[0];
-  if (settings.input.empty()) {
+  if (settings.Input.empty()) {
     ::close(inFd);
     inFd = -1;
   }
-  if (settings.keepStdout == 0) {
+  if (settings.KeepStdout == 0) {
     ::close(outFd);
     outFd = -1;
   }
@@ -113,10 +113,9 @@ inline ChildRun RunConvert(const std::vector<std::string>& args, const RunSettin
     for (const pollfd& p : fds) {
       if (p.revents == 0) continue;
       if (p.fd == inFd) {
-        const ssize_t n = ::write(inFd, settings.input.data() + written,
-                                  settings.input.size() - written);
+        const ssize_t n = ::write(inFd, settings.Input.data() + written, settings.Input.size() - written);
         if (n > 0) written += static_cast<std::size_t>(n);
-        if (n < 0 || written == settings.input.size()) {
+        if (n < 0 || written == settings.Input.size()) {
           ::close(inFd);
           inFd = -1;
         }
@@ -129,11 +128,11 @@ inline ChildRun RunConvert(const std::vector<std::string>& args, const RunSettin
         continue;
       }
       if (p.fd == errFd) {
-        run.err.append(buffer, static_cast<std::size_t>(n));
+        run.Err.append(buffer, static_cast<std::size_t>(n));
         continue;
       }
-      run.out.append(buffer, static_cast<std::size_t>(n));
-      if (run.out.size() >= settings.keepStdout) {
+      run.Out.append(buffer, static_cast<std::size_t>(n));
+      if (run.Out.size() >= settings.KeepStdout) {
         ::close(outFd);
         outFd = -1;
       }
@@ -159,7 +158,7 @@ inline ChildRun RunConvertOnTerminal(const std::vector<std::string>& args, const
     const ssize_t n = ::read(master, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // EIO once the child has gone
-    run.err.append(buffer, static_cast<std::size_t>(n));
+    run.Err.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(master);
   return Finish(pid, std::move(run));
@@ -195,9 +194,7 @@ inline void WriteFile(const fs::path& path, const std::string& content) {
 }
 
 // A small document and the line it gives with both options and the comma.
-inline std::string Record(const std::string& value) {
-  return "<r>\n  <v>" + value + "</v>\n</r>\n";
-}
+inline std::string Record(const std::string& value) { return "<r>\n  <v>" + value + "</v>\n</r>\n"; }
 inline std::string RecordLine(const std::string& value) { return "r,v," + value + "\r\n"; }
 
 }  // namespace tessaline::testing

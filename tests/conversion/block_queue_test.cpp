@@ -13,8 +13,8 @@ namespace {
 // Each block carries its number; the consumer checks that every block arrives once,
 // in order, whichever side runs ahead.
 struct Pace {
-  int producerSpin;
-  int consumerSpin;
+  int ProducerSpin;
+  int ConsumerSpin;
 };
 
 void Spin(int rounds) {
@@ -32,18 +32,18 @@ TEST_P(BlockQueueHandOver, EveryBlockArrivesOnceInOrder) {
       EventBlock block;
       while (queue.TakeFull(block)) {
         int number;
-        std::memcpy(&number, block.bytes.data(), sizeof number);
+        std::memcpy(&number, block.Bytes.data(), sizeof number);
         seen.push_back(number);
-        Spin(GetParam().consumerSpin);
+        Spin(GetParam().ConsumerSpin);
         queue.GiveBack(std::move(block));
       }
     });
     for (int i = 0; i < kBlocks; ++i) {
       EventBlock block;
       ASSERT_TRUE(queue.TakeEmpty(block));
-      std::memcpy(block.bytes.data(), &i, sizeof i);
-      block.used = sizeof i;
-      Spin(GetParam().producerSpin);
+      std::memcpy(block.Bytes.data(), &i, sizeof i);
+      block.Used = sizeof i;
+      Spin(GetParam().ProducerSpin);
       queue.PushFull(std::move(block));
     }
     queue.Close();
@@ -53,8 +53,7 @@ TEST_P(BlockQueueHandOver, EveryBlockArrivesOnceInOrder) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paces, BlockQueueHandOver,
-                         ::testing::Values(Pace{0, 0}, Pace{2000, 0}, Pace{0, 2000}));
+INSTANTIATE_TEST_SUITE_P(Paces, BlockQueueHandOver, ::testing::Values(Pace{0, 0}, Pace{2000, 0}, Pace{0, 2000}));
 
 TEST(BlockQueue, StopReleasesBothSides) {
   BlockQueue queue(2, 16);

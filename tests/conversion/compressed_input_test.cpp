@@ -21,7 +21,8 @@ const FlattenOptions kBoth{true, true, ","};
 
 std::string Document() {
   std::string xml = "<export>\n";
-  for (int i = 0; i < 300; ++i) xml += "  <row n=\"" + std::to_string(i) + "\"><v>value " + std::to_string(i) + "</v></row>\n";
+  for (int i = 0; i < 300; ++i)
+    xml += "  <row n=\"" + std::to_string(i) + "\"><v>value " + std::to_string(i) + "</v></row>\n";
   return xml + "</export>\n";
 }
 
@@ -34,30 +35,28 @@ std::string Expected(const std::string& xml) {
 enum class Damage { None, Truncated, Corrupt, TwoMembers };
 
 struct CompressedCase {
-  Compression compression;
-  Damage damage;
-  const char* reason;  // empty: converts
+  tessaline::Compression Compression;
+  tessaline::Damage Damage;
+  const char* Reason;  // empty: converts
 };
 
 void PrintTo(const CompressedCase& c, std::ostream* out) {
   static const char* const kDamage[] = {"whole", "truncated", "corrupt", "two members"};
-  *out << CompressionName(c.compression) << " " << kDamage[static_cast<int>(c.damage)];
+  *out << CompressionName(c.Compression) << " " << kDamage[static_cast<int>(c.Damage)];
 }
 
 std::string Fixture(const CompressedCase& c, const std::string& xml) {
   using testing::Compress;
-  std::string data = Compress(c.compression, xml);
-  switch (c.damage) {
-    case Damage::None:
-      break;
-    case Damage::Truncated:
-      data.resize(data.size() * 2 / 3);
-      break;
+  std::string data = Compress(c.Compression, xml);
+  switch (c.Damage) {
+    case Damage::None: break;
+    case Damage::Truncated: data.resize(data.size() * 2 / 3); break;
     case Damage::Corrupt:
-      for (std::size_t i = data.size() / 2; i < data.size() / 2 + 8; ++i) data[i] = static_cast<char>(data[i] ^ 0x55);
+      for (std::size_t i = data.size() / 2; i < data.size() / 2 + 8; ++i)
+        data[i] = static_cast<char>(data[i] ^ 0x55);
       break;
     case Damage::TwoMembers:
-      data = Compress(c.compression, xml.substr(0, 1000)) + Compress(c.compression, xml.substr(1000));
+      data = Compress(c.Compression, xml.substr(0, 1000)) + Compress(c.Compression, xml.substr(1000));
       break;
   }
   return data;
@@ -74,19 +73,22 @@ TEST_P(CompressedInput, ConvertsOrFailsKeepingTheOldResult) {
   WriteFile(input, Fixture(c, xml));
   for (const std::size_t piece : {kPieceSize, std::size_t{5}}) {
     WriteFile(output, "old");
-    const ConvertResult result = ConvertFile(input.string(), output.string(), kBoth, OutputEncoding::Utf8,
-                                             nullptr, piece);
-    if (*c.reason == '\0') {
-      ASSERT_TRUE(result.Ok()) << result.reason << ", pieces of " << piece;
+    const ConvertResult result = ConvertFile({.InputPath = input.string(),
+                                              .OutputPath = output.string(),
+                                              .Flatten = kBoth,
+                                              .Encoding = OutputEncoding::Utf8,
+                                              .PieceSize = piece});
+    if (*c.Reason == '\0') {
+      ASSERT_TRUE(result.Ok()) << result.Reason << ", pieces of " << piece;
       EXPECT_EQ(ReadFile(output.string()), Expected(xml)) << "pieces of " << piece;
       continue;
     }
-    EXPECT_EQ(result.status, ConvertStatus::ParseFailed) << "pieces of " << piece;
+    EXPECT_EQ(result.Status, ConvertStatus::ParseFailed) << "pieces of " << piece;
     // In small pieces a damaged stream's first bytes may reach the parser before the
     // damage is found; in one piece the decompressor finds it first.
-    if (c.damage != Damage::Corrupt || piece == kPieceSize) {
-      EXPECT_EQ(result.reason, c.reason) << "pieces of " << piece;
-      EXPECT_EQ(result.line, 0);
+    if (c.Damage != Damage::Corrupt || piece == kPieceSize) {
+      EXPECT_EQ(result.Reason, c.Reason) << "pieces of " << piece;
+      EXPECT_EQ(result.Line, 0);
     }
     EXPECT_EQ(ReadFile(output.string()), "old");
     EXPECT_EQ(Names(), (std::vector<std::string>{"doc.txt", "doc.xml"}));
@@ -121,9 +123,21 @@ TEST_F(CompressedInput, TheInputLimitCountsCompressedBytes) {
   WriteFile(input, gz);
   const std::string output = (folder_ / "doc.txt").string();
   for (const std::size_t piece : {kPieceSize, std::size_t{64}}) {
-    EXPECT_TRUE(ConvertFile(input.string(), output, kBoth, OutputEncoding::Utf8, nullptr, piece, gz.size()).Ok())
+    EXPECT_TRUE(ConvertFile({.InputPath = input.string(),
+                             .OutputPath = output,
+                             .Flatten = kBoth,
+                             .Encoding = OutputEncoding::Utf8,
+                             .PieceSize = piece,
+                             .InputLimit = gz.size()})
+                    .Ok())
         << "pieces of " << piece;
-    EXPECT_EQ(ConvertFile(input.string(), output, kBoth, OutputEncoding::Utf8, nullptr, piece, gz.size() - 1).status,
+    EXPECT_EQ(ConvertFile({.InputPath = input.string(),
+                           .OutputPath = output,
+                           .Flatten = kBoth,
+                           .Encoding = OutputEncoding::Utf8,
+                           .PieceSize = piece,
+                           .InputLimit = gz.size() - 1})
+                  .Status,
               ConvertStatus::OverLimit)
         << "pieces of " << piece;
   }
@@ -135,8 +149,13 @@ TEST(DetectCompression, MagicBytes) {
   EXPECT_EQ(DetectCompression("BZh9"), Compression::Bzip2);
   EXPECT_EQ(DetectCompression("BZh"), Compression::None);
   EXPECT_EQ(DetectCompression("BZhx<a/>"), Compression::None);
-  EXPECT_EQ(DetectCompression(std::string_view("\xfd" "7zXZ\0", 6)), Compression::Xz);
-  EXPECT_EQ(DetectCompression("\xfd" "7zXZ"), Compression::None);
+  EXPECT_EQ(DetectCompression(std::string_view("\xfd"
+                                               "7zXZ\0",
+                                               6)),
+            Compression::Xz);
+  EXPECT_EQ(DetectCompression("\xfd"
+                              "7zXZ"),
+            Compression::None);
   EXPECT_EQ(DetectCompression("\x28\xb5\x2f\xfd"), Compression::Zstd);
   EXPECT_EQ(DetectCompression("<?xml"), Compression::None);
   EXPECT_EQ(DetectCompression("\xef\xbb\xbf<a/>"), Compression::None);

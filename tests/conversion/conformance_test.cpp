@@ -27,20 +27,21 @@ TEST(ConformanceSuite, WellFormedDocumentsConvertAndOthersAreRefused) {
   std::size_t refused = 0;
   for (const testing::ConformanceCase& c : cases) {
     std::filesystem::remove(output);
-    const ConvertResult result = ConvertFile(c.path, output, options, OutputEncoding::Utf8);
-    const bool mustAccept = c.wellFormed || !c.exception.empty();
+    const ConvertResult result = ConvertFile(
+        {.InputPath = c.Path, .OutputPath = output, .Flatten = options, .Encoding = OutputEncoding::Utf8});
+    const bool mustAccept = c.WellFormed || !c.Exception.empty();
     if (result.Ok()) {
       ++accepted;
-      EXPECT_TRUE(mustAccept) << c.id << " (" << c.path << ") is not well-formed but was converted";
-      EXPECT_TRUE(std::filesystem::exists(output)) << c.id;
+      EXPECT_TRUE(mustAccept) << c.Id << " (" << c.Path << ") is not well-formed but was converted";
+      EXPECT_TRUE(std::filesystem::exists(output)) << c.Id;
     } else {
       ++refused;
-      EXPECT_FALSE(mustAccept) << c.id << " (" << c.path << ") is well-formed but was refused: " << result.reason
-                               << " at " << result.line << ":" << result.column
-                               << (c.exception.empty() ? "" : " (listed as accepted: " + c.exception + ")");
-      EXPECT_EQ(result.status, ConvertStatus::ParseFailed) << c.id << ": " << result.reason;
-      EXPECT_FALSE(result.reason.empty()) << c.id;
-      EXPECT_FALSE(std::filesystem::exists(output)) << c.id << " left a result";
+      EXPECT_FALSE(mustAccept) << c.Id << " (" << c.Path << ") is well-formed but was refused: " << result.Reason
+                               << " at " << result.Line << ":" << result.Column
+                               << (c.Exception.empty() ? "" : " (listed as accepted: " + c.Exception + ")");
+      EXPECT_EQ(result.Status, ConvertStatus::ParseFailed) << c.Id << ": " << result.Reason;
+      EXPECT_FALSE(result.Reason.empty()) << c.Id;
+      EXPECT_FALSE(std::filesystem::exists(output)) << c.Id << " left a result";
     }
   }
   std::cout << "conformance suite: " << accepted << " accepted, " << refused << " refused\n";
@@ -51,11 +52,13 @@ TEST(ConformanceSuite, BothWalkPathsGiveTheSameText) {
   for (const testing::ConformanceCase& c : testing::ConformanceCases()) {
     std::string onThisThread;
     std::string onSecondThread;
-    const ConvertResult whole = ConvertFileToText(c.path, options, OutputEncoding::Utf8, onThisThread);
-    const ConvertResult pieces =
-        ConvertFileToText(c.path, options, OutputEncoding::Utf8, onSecondThread, kSmallPiece);
-    ASSERT_EQ(whole.Ok(), pieces.Ok()) << c.id << ": " << whole.reason << " / " << pieces.reason;
-    EXPECT_TRUE(onThisThread == onSecondThread) << c.id << " (" << c.path << ")";
+    const ConvertResult whole = ConvertFileToText(
+        {.InputPath = c.Path, .Flatten = options, .Encoding = OutputEncoding::Utf8}, onThisThread);
+    const ConvertResult pieces = ConvertFileToText(
+        {.InputPath = c.Path, .Flatten = options, .Encoding = OutputEncoding::Utf8, .PieceSize = kSmallPiece},
+        onSecondThread);
+    ASSERT_EQ(whole.Ok(), pieces.Ok()) << c.Id << ": " << whole.Reason << " / " << pieces.Reason;
+    EXPECT_TRUE(onThisThread == onSecondThread) << c.Id << " (" << c.Path << ")";
   }
 }
 

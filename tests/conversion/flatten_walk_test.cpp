@@ -49,27 +49,27 @@ FlattenOptions NamedLines(FlattenOptions options, std::string fileName) {
 std::string Flatten(std::string_view document, const FlattenOptions& options, std::size_t chunk = 1 << 20) {
   std::string text;
   const ConvertResult result = ConvertBuffer(document, options, text, chunk);
-  EXPECT_TRUE(result.Ok()) << result.reason << " at " << result.line << ":" << result.column;
+  EXPECT_TRUE(result.Ok()) << result.Reason << " at " << result.Line << ":" << result.Column;
   return text;
 }
 
 constexpr std::string_view kLibrary = testing::kLibraryExample;
 
 struct WalkCase {
-  const char* label;
-  std::string document;
-  FlattenOptions options;
-  std::string expected;
+  const char* Label;
+  std::string Document;
+  FlattenOptions Options;
+  std::string Expected;
 };
 
-void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.Label; }
 
 class WalkLines : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(WalkLines, MatchByteForByte) {
   const WalkCase& c = GetParam();
-  EXPECT_EQ(Flatten(c.document, c.options), c.expected);
-  EXPECT_EQ(Flatten(c.document, c.options, 1), c.expected) << "fed one byte at a time";
+  EXPECT_EQ(Flatten(c.Document, c.Options), c.Expected);
+  EXPECT_EQ(Flatten(c.Document, c.Options, 1), c.Expected) << "fed one byte at a time";
 }
 
 const WalkCase kWalkCases[] = {
@@ -101,12 +101,12 @@ const WalkCase kWalkCases[] = {
     {"LiteralCrKeptInLeafValues", "<r><!--x&#13;y--><![CDATA[&#13;]]></r>", Options(true, true),
      "r,#comment,x&#13;y\r\nr,#cdata-section,&#13;\r\n"},
     {"LineBreakInsideText", "<r>one\ntwo</r>", Options(true, true), "r,one\ntwo\r\n"},
-    {"TenDeep", "<a1><a2><a3><a4><a5><a6><a7><a8><a9><a10>deep</a10></a9></a8></a7></a6></a5></a4></a3></a2></a1>",
+    {"TenDeep",
+     "<a1><a2><a3><a4><a5><a6><a7><a8><a9><a10>deep</a10></a9></a8></a7></a6></a5></a4></a3></a2></a1>",
      Options(true, false), "a1,a2,a3,a4,a5,a6,a7,a8,a9,a10\r\n"},
     // With tags off a leaf carries the element with children entered last, here the
     // previous sibling's child.
-    {"LeafAfterSiblingWithChildren", "<r><s><t>x</t></s><leaf/></r>", Options(false, true),
-     "x\r\nt,leaf,\r\n"},
+    {"LeafAfterSiblingWithChildren", "<r><s><t>x</t></s><leaf/></r>", Options(false, true), "x\r\nt,leaf,\r\n"},
     {"ProcessingInstructionAndCdata", "<r><?go fast now?><![CDATA[<raw>]]></r>", Options(true, true),
      "r,go,fast now\r\nr,#cdata-section,<raw>\r\n"},
     {"PrefixedNames", "<n:r xmlns:n=\"urn:x\"><n:a>1</n:a></n:r>", Options(true, true), "n:r,n:a,1\r\n"},
@@ -157,7 +157,8 @@ const WalkCase kWalkCases[] = {
 
     // RFC 4180 fields.
     {"CsvQuotesDataThatNeedsIt", "<r><a>x,y</a><b>say \"hi\"</b><c>one\ntwo</c><d>cr&#13;</d><e>plain</e></r>",
-     AsCsv(true, true), "r,a,\"x,y\"\r\nr,b,\"say \"\"hi\"\"\"\r\nr,c,\"one\ntwo\"\r\nr,d,\"cr\r\"\r\nr,e,plain\r\n"},
+     AsCsv(true, true),
+     "r,a,\"x,y\"\r\nr,b,\"say \"\"hi\"\"\"\r\nr,c,\"one\ntwo\"\r\nr,d,\"cr\r\"\r\nr,e,plain\r\n"},
     {"CsvQuotesLeafValues", "<r><!--a;b--><![CDATA[\"]]><?pi x?></r>", AsCsv(true, true, ";"),
      "r;#comment;\"a;b\"\r\nr;#cdata-section;\"\"\"\"\r\nr;pi;x\r\n"},
     // A name that holds the separator is one quoted field, and the exit trim takes it
@@ -173,8 +174,11 @@ const WalkCase kWalkCases[] = {
      "r:\"@p:k\":\"a:b\"\r\nr:@q:\"\"\"\"\r\n"},
     {"CsvTabSeparator", "<r><a>x\ty</a><b>x,y</b></r>", AsCsv(true, true, "\t"),
      "r\ta\t\"x\ty\"\r\nr\tb\tx,y\r\n"},
-    {"CsvSeparatorOfSeveralBytes", "<r><a>5\xE2\x82\xAC</a><b>\xE2\x82\xAB</b></r>", AsCsv(true, true, "\xE2\x82\xAC"),
-     "r\xE2\x82\xAC" "a\xE2\x82\xAC\"5\xE2\x82\xAC\"\r\nr\xE2\x82\xAC" "b\xE2\x82\xAC\xE2\x82\xAB\r\n"},
+    {"CsvSeparatorOfSeveralBytes", "<r><a>5\xE2\x82\xAC</a><b>\xE2\x82\xAB</b></r>",
+     AsCsv(true, true, "\xE2\x82\xAC"),
+     "r\xE2\x82\xAC"
+     "a\xE2\x82\xAC\"5\xE2\x82\xAC\"\r\nr\xE2\x82\xAC"
+     "b\xE2\x82\xAC\xE2\x82\xAB\r\n"},
     // --positions: every element step, leaves included, counted among its same-named
     // siblings; comments, CDATA sections, instructions and attributes are neither.
     {"PositionsLibrary", std::string(kLibrary), Positioned(Options(true, true)),
@@ -193,11 +197,11 @@ const WalkCase kWalkCases[] = {
      "r[1],a[4],x[1],1\r\nr[1],a[4],z[1],2\r\nr[1],a[4],y[1],3\r\n"},
     {"PositionsCountQualifiedNames", "<r xmlns:p=\"u\" xmlns:q=\"u\"><p:a/><q:a/><p:a/><a/></r>",
      Positioned(Options(true, true)), "r[1],p:a[1],\r\nr[1],q:a[1],\r\nr[1],p:a[2],\r\nr[1],a[1],\r\n"},
-    {"PositionsAttributesUnindexed", "<r><e id=\"1\"/><e id=\"2\">x</e></r>", Positioned(WithAttributes(true, true)),
-     "r[1],e[1],@id,1\r\nr[1],e[2],@id,2\r\nr[1],e[2],x\r\n"},
+    {"PositionsAttributesUnindexed", "<r><e id=\"1\"/><e id=\"2\">x</e></r>",
+     Positioned(WithAttributes(true, true)), "r[1],e[1],@id,1\r\nr[1],e[2],@id,2\r\nr[1],e[2],x\r\n"},
     // Leaving takes off the step whole, also where the separator occurs in the index.
-    {"PositionsSeparatorInTheIndex", "<r><a><b>1</b></a><a><b>2</b></a></r>", Positioned(Options(true, true, "1")),
-     "r[1]1a[1]1b[1]11\r\nr[1]1a[2]1b[1]12\r\n"},
+    {"PositionsSeparatorInTheIndex", "<r><a><b>1</b></a><a><b>2</b></a></r>",
+     Positioned(Options(true, true, "1")), "r[1]1a[1]1b[1]11\r\nr[1]1a[2]1b[1]12\r\n"},
     // Without tags the path is the step of the element entered last, as without positions.
     {"PositionsNoTags", "<r><a><b>1</b></a><a/></r>", Positioned(Options(false, true)), "1\r\nb[1],a[2],\r\n"},
     {"PositionsCsvIndexInTheField", "<r><a-b>1</a-b><a-b>2</a-b></r>", Positioned(AsCsv(true, true, "[")),
@@ -205,7 +209,8 @@ const WalkCase kWalkCases[] = {
     // -H: the name field first on every line there is; quoted under --csv as any field.
     {"FileNameLibrary", std::string(kLibrary), NamedLines(Options(true, true), "in/a.xml"),
      "in/a.xml,library,book,title,Dune\r\nin/a.xml,library,book,note,\r\nin/a.xml,library,#comment,end\r\n"},
-    {"FileNameTagsOnly", std::string(kLibrary), NamedLines(Options(true, false), "-"), "-,library,book,title\r\n"},
+    {"FileNameTagsOnly", std::string(kLibrary), NamedLines(Options(true, false), "-"),
+     "-,library,book,title\r\n"},
     {"FileNameDataOnly", "<r><a></a>x</r>", NamedLines(Options(false, true), "-"), "-,r,a,\r\n-,x\r\n"},
     {"FileNameNeither", std::string(kLibrary), NamedLines(Options(false, false), "a.xml"), ""},
     {"FileNameCsvQuoted", "<r>x</r>", NamedLines(AsCsv(true, true), "say \"a,b\".xml"),
@@ -215,46 +220,46 @@ const WalkCase kWalkCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WalkLines, ::testing::ValuesIn(kWalkCases),
-                         [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.label; });
+                         [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.Label; });
 
 // ---- A literal recursive walk over a generated tree ----
 
 struct Node {
-  enum Kind { Element, Text, Comment, Cdata, Pi } kind = Element;
-  std::string name;   // element name or processing-instruction target
-  std::string value;  // text, comment, CDATA or instruction content
-  std::vector<Node> children;
-  std::vector<std::pair<std::string, std::string>> attributes;  // name and value, as written
+  enum Kind { Element, Text, Comment, Cdata, Pi } Kind = Element;
+  std::string Name;   // element name or processing-instruction target
+  std::string Value;  // text, comment, CDATA or instruction content
+  std::vector<Node> Children;
+  std::vector<std::pair<std::string, std::string>> Attributes;  // name and value, as written
 };
 
 // The tree with every attribute turned into a first child element "@NAME" that holds
 // one text node, its value.
 Node AsIfAttributesWereChildren(const Node& node) {
   Node out = node;
-  out.attributes.clear();
-  out.children.clear();
-  for (const auto& [name, value] : node.attributes) {
+  out.Attributes.clear();
+  out.Children.clear();
+  for (const auto& [name, value] : node.Attributes) {
     Node element;
-    element.name = "@" + name;
+    element.Name = "@" + name;
     Node text;
-    text.kind = Node::Text;
-    text.value = value;
-    element.children.push_back(text);
-    out.children.push_back(element);
+    text.Kind = Node::Text;
+    text.Value = value;
+    element.Children.push_back(text);
+    out.Children.push_back(element);
   }
-  for (const Node& child : node.children) out.children.push_back(AsIfAttributesWereChildren(child));
+  for (const Node& child : node.Children) out.Children.push_back(AsIfAttributesWereChildren(child));
   return out;
 }
 
 // RFC 4180 fields as --csv writes them: quoted when they hold the separator, a quote,
 // CR or LF, or are longer than 256 KiB; an empty field alone on its line as "".
 struct CsvFields {
-  bool on = false;
-  std::string separator;
+  bool On = false;
+  std::string Separator;
 
   std::string Field(const std::string& text) const {
-    if (!on) return text;
-    if (text.find_first_of("\"\r\n") == std::string::npos && text.find(separator) == std::string::npos &&
+    if (!On) return text;
+    if (text.find_first_of("\"\r\n") == std::string::npos && text.find(Separator) == std::string::npos &&
         text.size() <= 256 * 1024) {
       return text;
     }
@@ -265,15 +270,15 @@ struct CsvFields {
     }
     return quoted + "\"";
   }
-  std::string OnlyField(const std::string& text) const { return on && text.empty() ? "\"\"" : Field(text); }
+  std::string OnlyField(const std::string& text) const { return On && text.empty() ? "\"\"" : Field(text); }
 };
 
 std::string NameOf(const Node& node) {
-  switch (node.kind) {
+  switch (node.Kind) {
     case Node::Text: return "#text";
     case Node::Comment: return "#comment";
     case Node::Cdata: return "#cdata-section";
-    default: return node.name;
+    default: return node.Name;
   }
 }
 
@@ -317,40 +322,40 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 
 // --positions and -H: each element's step with its index, and the field before every line.
 struct LineChoices {
-  bool positions = false;
-  std::string linePrefix;  // the file name field and the separator; empty: none
+  bool Positions = false;
+  std::string LinePrefix;  // the file name field and the separator; empty: none
 };
 
 // An element child's step: with positions, "name[N]", N counting the element siblings
 // before it with the same name, and itself. Attribute elements "@NAME" and the other
 // leaves have no index.
 std::string Step(const Node& parent, std::size_t index, const LineChoices& choices) {
-  const Node& child = parent.children[index];
+  const Node& child = parent.Children[index];
   const std::string name = NameOf(child);
-  if (!choices.positions || child.kind != Node::Element || name.front() == '@') return name;
+  if (!choices.Positions || child.Kind != Node::Element || name.front() == '@') return name;
   int position = 0;
   for (std::size_t k = 0; k <= index; ++k) {
-    if (parent.children[k].kind == Node::Element && parent.children[k].name == name) ++position;
+    if (parent.Children[k].Kind == Node::Element && parent.Children[k].Name == name) ++position;
   }
   return name + "[" + std::to_string(position) + "]";
 }
 
-void ReferenceWalk(const Node* node, std::string& outText, const std::string& separator,
-                   std::string& tagPath, bool keepTags, bool keepData, const CsvFields& csv,
-                   const LineChoices& choices = {}, const std::string& ownStep = {}) {
+void ReferenceWalk(const Node* node, std::string& outText, const std::string& separator, std::string& tagPath,
+                   bool keepTags, bool keepData, const CsvFields& csv, const LineChoices& choices = {},
+                   const std::string& ownStep = {}) {
   if (node == nullptr) return;
   if (tagPath.empty()) tagPath = csv.Field(ownStep.empty() ? NameOf(*node) : ownStep);
-  const std::string& prefix = choices.linePrefix;
-  const std::size_t n = node->children.size();
+  const std::string& prefix = choices.LinePrefix;
+  const std::size_t n = node->Children.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const Node& child = node->children[i];
+    const Node& child = node->Children[i];
     const std::string name = NameOf(child);
     const std::string step = Step(*node, i, choices);
     if (name == "#text") {
       if (keepTags || keepData) outText += prefix;
       if (keepTags) outText += tagPath + separator;
       if (keepData) {
-        const std::string value = ReplaceAll(child.value, "&#13;");
+        const std::string value = ReplaceAll(child.Value, "&#13;");
         outText += (keepTags || !prefix.empty() ? csv.Field(value) : csv.OnlyField(value)) + "\r\n";
       }
       if (EndsWith(outText, separator)) {
@@ -358,7 +363,7 @@ void ReferenceWalk(const Node* node, std::string& outText, const std::string& se
         outText += "\r\n";
       }
     }
-    if (!child.children.empty()) {
+    if (!child.Children.empty()) {
       const std::string before = tagPath;
       if (keepTags) {
         tagPath += separator + csv.Field(step);
@@ -367,13 +372,13 @@ void ReferenceWalk(const Node* node, std::string& outText, const std::string& se
       }
       ReferenceWalk(&child, outText, separator, tagPath, keepTags, keepData, csv, choices, step);
       // With positions, leaving takes off exactly the step; without tags the path stays.
-      if (choices.positions && keepTags) tagPath = before;
+      if (choices.Positions && keepTags) tagPath = before;
     } else if (name != "#text" && keepData) {
-      outText += prefix + tagPath + separator + csv.Field(step) + separator + csv.Field(child.value) + "\r\n";
+      outText += prefix + tagPath + separator + csv.Field(step) + separator + csv.Field(child.Value) + "\r\n";
     }
   }
-  if (choices.positions) return;
-  const std::vector<std::string> parts = Split(tagPath, separator, csv.on);
+  if (choices.Positions) return;
+  const std::vector<std::string> parts = Split(tagPath, separator, csv.On);
   std::string t;
   for (std::size_t k = 0; k + 1 < parts.size(); ++k) t += parts[k] + separator;
   if (t.empty()) return;
@@ -394,10 +399,10 @@ class DocumentGenerator {
     xml += std::string(kDoctype) + "\n";
     if (Chance(3)) xml += "<!-- before the root --><?outside data?>\n";
     root = Node{};
-    root.name = Pick(kNames);
-    xml += "<" + root.name + " xmlns:p=\"urn:p\"" + Attributes(root) + " xmlns:q=\"urn:q\">";
+    root.Name = Pick(kNames);
+    xml += "<" + root.Name + " xmlns:p=\"urn:p\"" + Attributes(root) + " xmlns:q=\"urn:q\">";
     xml += Content(root, 1, false);
-    xml += "</" + root.name + ">";
+    xml += "</" + root.Name + ">";
     if (Chance(3)) xml += "\n<!-- after --><?after?>\n";
     return xml;
   }
@@ -407,15 +412,15 @@ class DocumentGenerator {
     maxChildren_ = 6;
     maxDepth_ = 6;
     root = Node{};
-    root.name = "root";
+    root.Name = "root";
     std::string xml = std::string(kDoctype) + "<root xmlns:p=\"urn:p\" xmlns:q=\"urn:q\">";
     while (xml.size() < minBytes) {
       xml += Content(root, 1, false);
       // Keeps the text of one round apart from the next.
       Node cut;
-      cut.kind = Node::Comment;
-      cut.value = "cut";
-      root.children.push_back(cut);
+      cut.Kind = Node::Comment;
+      cut.Value = "cut";
+      root.Children.push_back(cut);
       xml += "<!--cut-->";
     }
     return xml + "</root>";
@@ -423,15 +428,15 @@ class DocumentGenerator {
 
  private:
   struct Piece {
-    std::string xml;
-    std::string value;
+    std::string Xml;
+    std::string Value;
   };
   // Entities for text and attribute values, and attribute defaults that never show.
   static constexpr std::string_view kDoctype =
       "<!DOCTYPE root [<!ENTITY ent \"expanded &amp; more\"><!ENTITY ws \"a&#9;b&#10;c &ent;\">"
       "<!ATTLIST item dflt CDATA 'from the DTD' xmlns:d CDATA 'urn:d'><!ATTLIST a-b id CDATA '0'>]>";
-  static inline const std::vector<std::string> kAttributeNames = {"id", "a-b", "x.y", "p:k", "q:k", "xml:lang",
-                                                                   "ab", "\xC3\xA9t\xC3\xA9", "a", "p:q.r"};
+  static inline const std::vector<std::string> kAttributeNames = {
+      "id", "a-b", "x.y", "p:k", "q:k", "xml:lang", "ab", "\xC3\xA9t\xC3\xA9", "a", "p:q.r"};
   // As written between double quotes, and the value the tree has.
   static inline const std::vector<Piece> kAttributeValues = {
       {"1", "1"},
@@ -452,8 +457,8 @@ class DocumentGenerator {
       {"ab", "ab"},
       {"a;b&#34;", "a;b\""},
   };
-  static inline const std::vector<std::string> kNames = {"a", "b", "a-b", "b-a", "x.y", "p:q", "q:a-b",
-                                                          "ab", "item", "c--d", "a_b", "\xC3\xA9t\xC3\xA9"};
+  static inline const std::vector<std::string> kNames = {
+      "a", "b", "a-b", "b-a", "x.y", "p:q", "q:a-b", "ab", "item", "c--d", "a_b", "\xC3\xA9t\xC3\xA9"};
   static inline const std::vector<Piece> kTexts = {
       {"Dune", "Dune"},
       {" lead and trail ", " lead and trail "},
@@ -488,8 +493,8 @@ class DocumentGenerator {
     for (int i = 0; i < count; ++i) {
       const std::size_t k = static_cast<std::size_t>(Below(static_cast<int>(names.size())));
       const Piece& value = Pick(kAttributeValues);
-      xml += " " + names[k] + "=\"" + value.xml + "\"";
-      node.attributes.emplace_back(names[k], value.value);
+      xml += " " + names[k] + "=\"" + value.Xml + "\"";
+      node.Attributes.emplace_back(names[k], value.Value);
       names.erase(names.begin() + static_cast<std::ptrdiff_t>(k));
     }
     return xml;
@@ -519,52 +524,52 @@ class DocumentGenerator {
           piece = {blank, blank == "\r\n" ? "\n" : blank};
         }
         // A text of white space only would be no node here.
-        if (!preserve && piece.value.find_first_not_of(" \t\r\n") == std::string::npos) piece = {"ab", "ab"};
+        if (!preserve && piece.Value.find_first_not_of(" \t\r\n") == std::string::npos) piece = {"ab", "ab"};
         if (lastWasText) {
-          node.children.back().value += piece.value;
+          node.Children.back().Value += piece.Value;
         } else {
           Node text;
-          text.kind = Node::Text;
-          text.value = piece.value;
-          node.children.push_back(text);
+          text.Kind = Node::Text;
+          text.Value = piece.Value;
+          node.Children.push_back(text);
         }
-        xml += piece.xml;
+        xml += piece.Xml;
         lastWasText = true;
         continue;
       }
       lastWasText = false;
       Node child;
       if (kind == 3) {
-        child.kind = Node::Comment;
-        child.value = Pick(kComments);
-        xml += "<!--" + child.value + "-->";
+        child.Kind = Node::Comment;
+        child.Value = Pick(kComments);
+        xml += "<!--" + child.Value + "-->";
       } else if (kind == 4) {
-        child.kind = Node::Cdata;
-        child.value = Pick(kCdata);
-        if (Chance(8)) child.value = std::string(static_cast<std::size_t>(300 + Below(700)), 'c');
-        xml += "<![CDATA[" + child.value + "]]>";
+        child.Kind = Node::Cdata;
+        child.Value = Pick(kCdata);
+        if (Chance(8)) child.Value = std::string(static_cast<std::size_t>(300 + Below(700)), 'c');
+        xml += "<![CDATA[" + child.Value + "]]>";
       } else if (kind == 5) {
-        child.kind = Node::Pi;
-        child.name = Pick(kTargets);
-        child.value = Pick(kPiData);
-        xml += "<?" + child.name + (child.value.empty() && Chance(2) ? "" : " ") + child.value + "?>";
+        child.Kind = Node::Pi;
+        child.Name = Pick(kTargets);
+        child.Value = Pick(kPiData);
+        xml += "<?" + child.Name + (child.Value.empty() && Chance(2) ? "" : " ") + child.Value + "?>";
       } else {
-        child.name = Pick(kNames);
+        child.Name = Pick(kNames);
         std::string attributes = Attributes(child);
         bool childPreserve = preserve;
         if (Chance(6)) {
           childPreserve = !preserve;
           attributes += childPreserve ? " xml:space=\"preserve\"" : " xml:space='default'";
-          child.attributes.emplace_back("xml:space", childPreserve ? "preserve" : "default");
+          child.Attributes.emplace_back("xml:space", childPreserve ? "preserve" : "default");
         }
         const std::string inner = Content(child, depth + 1, childPreserve);
         if (inner.empty() && Chance(2)) {
-          xml += "<" + child.name + attributes + "/>";
+          xml += "<" + child.Name + attributes + "/>";
         } else {
-          xml += "<" + child.name + attributes + ">" + inner + "</" + child.name + ">";
+          xml += "<" + child.Name + attributes + ">" + inner + "</" + child.Name + ">";
         }
       }
-      node.children.push_back(std::move(child));
+      node.Children.push_back(std::move(child));
     }
     if (!lastWasText && !preserve && count > 0 && Chance(2)) xml += Pick(kBlanks);
     return xml;
@@ -575,8 +580,8 @@ class DocumentGenerator {
   int maxDepth_ = 6;
 };
 
-const std::vector<std::string> kSeparators = {",", ", ", "\t", "", "-", ".", "--", "a", ":", "p:", "ab",
-                                              "\xE2\x82\xAC", "\n", "b-a"};
+const std::vector<std::string> kSeparators = {",",  ", ", "\t",           "",   "-",  ".", "--", "a", ":",
+                                              "p:", "ab", "\xE2\x82\xAC", "\n", "b-a"};
 
 std::string Reference(const Node& root, const FlattenOptions& options) {
   std::string outText;
@@ -584,10 +589,10 @@ std::string Reference(const Node& root, const FlattenOptions& options) {
   const Node tree = options.Attributes ? AsIfAttributesWereChildren(root) : root;
   const CsvFields csv{options.Csv, options.Separator};
   LineChoices choices;
-  choices.positions = options.Positions;
-  if (options.WithFileName) choices.linePrefix = csv.Field(options.FileName) + options.Separator;
+  choices.Positions = options.Positions;
+  if (options.WithFileName) choices.LinePrefix = csv.Field(options.FileName) + options.Separator;
   ReferenceWalk(&tree, outText, options.Separator, tagPath, options.KeepTags, options.KeepData, csv, choices,
-                options.Positions ? tree.name + "[1]" : "");
+                options.Positions ? tree.Name + "[1]" : "");
   return outText;
 }
 
@@ -620,11 +625,12 @@ TEST(WalkDifferential, MatchesTheRecursiveWalkOnGeneratedDocuments) {
       const std::string expected = Reference(root, options);
       std::string actual;
       const ConvertResult result = ConvertBuffer(xml, options, actual);
-      ASSERT_TRUE(result.Ok()) << result.reason << " " << result.line << ":" << result.column << "\n" << xml;
+      ASSERT_TRUE(result.Ok()) << result.Reason << " " << result.Line << ":" << result.Column << "\n" << xml;
       ASSERT_EQ(actual, expected) << "seed " << seed << ", " << Describe(options) << "\n" << xml;
       if (seed % 10 == 0) {
         ConvertBuffer(xml, options, actual, 1 + seed % 7);
-        ASSERT_EQ(actual, expected) << "in small pieces, seed " << seed << ", " << Describe(options) << "\n" << xml;
+        ASSERT_EQ(actual, expected) << "in small pieces, seed " << seed << ", " << Describe(options) << "\n"
+                                    << xml;
       }
       // Walked on the second thread, as a big file is, for one combination a seed.
       if (static_cast<unsigned>(combination) == seed % 16) {
@@ -667,7 +673,7 @@ TEST(WalkDifferential, PositionsAndFileNamesMatchTheRecursiveWalk) {
                                   std::to_string(options.WithFileName) + "\n" + xml;
       std::string actual;
       const ConvertResult result = ConvertBuffer(xml, options, actual, 1 + seed % 13);
-      ASSERT_TRUE(result.Ok()) << result.reason << " " << result.line << ":" << result.column << "\n" << xml;
+      ASSERT_TRUE(result.Ok()) << result.Reason << " " << result.Line << ":" << result.Column << "\n" << xml;
       ASSERT_EQ(actual, expected) << context;
       // Half the combinations of each seed, the other half with the next one.
       if (static_cast<unsigned>(combination) % 2 == seed % 2) {
@@ -692,7 +698,7 @@ TEST(WalkDifferential, MatchesTheRecursiveWalkOnLargeDocuments) {
       const std::string expected = Reference(root, options);
       std::string actual;
       const ConvertResult result = ConvertBuffer(xml, options, actual, 4093);
-      ASSERT_TRUE(result.Ok()) << result.reason << " " << result.line << ":" << result.column;
+      ASSERT_TRUE(result.Ok()) << result.Reason << " " << result.Line << ":" << result.Column;
       if (combination == 3) {
         ASSERT_GT(expected.size(), 500000u) << "separator [" << separator << "]";
       }
@@ -717,8 +723,9 @@ TEST(WalkDifferential, MatchesTheRecursiveWalkThroughTheBigFilePath) {
     // differently with and without tags, data and quoting.
     for (const int combination : {0, 3, 6, 7, 13, 15}) {
       const FlattenOptions options = Combination(combination, separator, separator);
-      const ConvertResult result = ConvertFile(input, output, options, OutputEncoding::Utf8);
-      ASSERT_TRUE(result.Ok()) << result.reason << " " << result.line << ":" << result.column;
+      const ConvertResult result = ConvertFile(
+          {.InputPath = input, .OutputPath = output, .Flatten = options, .Encoding = OutputEncoding::Utf8});
+      ASSERT_TRUE(result.Ok()) << result.Reason << " " << result.Line << ":" << result.Column;
       ASSERT_TRUE(testing::ReadFile(output) == Reference(root, options)) << Describe(options);
     }
   }

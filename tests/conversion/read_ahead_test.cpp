@@ -22,8 +22,8 @@ std::string Content(std::size_t size) {
 }
 
 struct OpenFile {
-  explicit OpenFile(const std::string& path) { EXPECT_TRUE(input.Open(path)) << input.Reason(); }
-  InputFile input;
+  explicit OpenFile(const std::string& path) { EXPECT_TRUE(Input.Open(path)) << Input.Reason(); }
+  InputFile Input;
 };
 
 class ReadAheadSizes : public ::testing::TestWithParam<std::size_t> {};
@@ -32,7 +32,7 @@ TEST_P(ReadAheadSizes, HandsOutTheWholeFileInOrderThenTheEnd) {
   TempTree tree;
   const std::string content = Content(GetParam());
   OpenFile file(tree.File("in.xml", content));
-  ReadAhead ahead(file.input, kPiece);
+  ReadAhead ahead(file.Input, kPiece);
   std::string read;
   std::string_view piece;
   while (ahead.Next(piece) && !piece.empty()) {
@@ -53,7 +53,7 @@ TEST(ReadAhead, StopsCleanlyWhenDroppedBeforeTheEnd) {
   TempTree tree;
   OpenFile file(tree.File("in.xml", Content(50 * kPiece)));
   for (int taken = 0; taken < 3; ++taken) {
-    ReadAhead ahead(file.input, kPiece);
+    ReadAhead ahead(file.Input, kPiece);
     std::string_view piece;
     for (int i = 0; i < taken; ++i) ASSERT_TRUE(ahead.Next(piece));
   }
@@ -63,7 +63,7 @@ TEST(ReadAhead, StopsCleanlyWhenDroppedBeforeTheEnd) {
 // Reading a process's own memory from offset 0 fails: a regular file whose read does.
 TEST(ReadAhead, ReportsAFailedRead) {
   OpenFile file("/proc/self/mem");
-  ReadAhead ahead(file.input, kPiece);
+  ReadAhead ahead(file.Input, kPiece);
   std::string_view piece;
   EXPECT_FALSE(ahead.Next(piece));
   EXPECT_EQ(ahead.Reason(), "Input/output error");

@@ -30,10 +30,10 @@ const FlattenOptions kBoth{true, true, ","};
 TEST(WindowsResultWriter, WritesExactlyTheBytesAndReplacesAWholeResult) {
   TempTree tree;
   const std::string path = tree.Path("r.txt");
-  ASSERT_TRUE(WriteTextFile("a,b\r\nc\r\n", path).ok);
+  ASSERT_TRUE(WriteTextFile("a,b\r\nc\r\n", path).Ok);
   EXPECT_EQ(ReadFile(path), "a,b\r\nc\r\n");  // no CR added before LF
-  ASSERT_TRUE(WriteTextFile(std::string(100000, 'x') + "\r\n", path).ok);
-  ASSERT_TRUE(WriteTextFile("short", path).ok);
+  ASSERT_TRUE(WriteTextFile(std::string(100000, 'x') + "\r\n", path).Ok);
+  ASSERT_TRUE(WriteTextFile("short", path).Ok);
   EXPECT_EQ(ReadFile(path), "short");
   EXPECT_EQ(FolderNames(tree.Path()), Names{"r.txt"});
 }
@@ -42,7 +42,7 @@ TEST(WindowsResultWriter, WritesExactlyTheBytesAndReplacesAWholeResult) {
 TEST(WindowsResultWriter, ABigResultIsWrittenExactly) {
   TempTree tree;
   const std::string path = tree.Path("big.txt");
-  ASSERT_TRUE(WriteTextFile("old", path).ok);
+  ASSERT_TRUE(WriteTextFile("old", path).Ok);
   ResultWriter writer(path, OutputEncoding::Utf8);
   ASSERT_TRUE(writer.Open());
   std::string expected;
@@ -57,52 +57,54 @@ TEST(WindowsResultWriter, ABigResultIsWrittenExactly) {
 }
 
 struct FailingCase {
-  const char* name;
+  const char* Name;
   // Prepares the result (and what holds it); returns its path.
-  std::string (*prepare)(const TempTree& tree);
-  const char* reason;  // the start of the failure's reason
-  const char* text = "new,content\r\n";
+  std::string (*Prepare)(const TempTree& tree);
+  const char* Reason;  // the start of the failure's reason
+  const char* Text = "new,content\r\n";
 };
 
-void PrintTo(const FailingCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FailingCase& c, std::ostream* out) { *out << c.Name; }
 
 class WindowsFailingResult : public ::testing::TestWithParam<FailingCase> {};
 
 // Whatever fails, an existing result keeps its content and no temporary file stays.
 TEST_P(WindowsFailingResult, LeavesTheOldResultAndNoTemporaryFile) {
   TempTree tree;
-  const std::string path = GetParam().prepare(tree);
+  const std::string path = GetParam().Prepare(tree);
   const std::string folder = path.substr(0, path.rfind('\\'));
   const Names before = FolderNames(folder);
   const std::string old = ReadFile(path);
-  const WriteResult result = WriteTextFile(GetParam().text, path, OutputEncoding::Windows1252);
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.reason.rfind(GetParam().reason, 0), 0u) << result.reason;
+  const WriteResult result = WriteTextFile(GetParam().Text, path, OutputEncoding::Windows1252);
+  EXPECT_FALSE(result.Ok);
+  EXPECT_EQ(result.Reason.rfind(GetParam().Reason, 0), 0u) << result.Reason;
   EXPECT_EQ(ReadFile(path), old);
   EXPECT_EQ(FolderNames(folder), before);
   EXPECT_TRUE(testing::TemporaryFiles(folder).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WindowsFailingResult, ::testing::Values(
-    FailingCase{"ReadOnlyResult",
-                [](const TempTree& tree) {
-                  const std::string path = tree.File("out/r.txt", "old");
-                  ::SetFileAttributesW(Widen(path).c_str(), FILE_ATTRIBUTE_READONLY);
-                  return path;
-                },
-                "Permission denied"},
-    FailingCase{"MissingFolder", [](const TempTree& tree) { return tree.Path("nowhere/r.txt"); },
-                "No such file or directory"},
-    FailingCase{"ResultIsAFolder",
-                [](const TempTree& tree) {
-                  tree.File("out/r.txt/inside", "kept");
-                  return tree.Path("out/r.txt");
-                },
-                ""},
-    FailingCase{"CharacterOutsideTheCodePage",
-                [](const TempTree& tree) { return tree.File("out/r.txt", "old"); },
-                "line 2 of the result holds the character U+03A9", "a\r\n\xCE\xA9\r\n"}),
-    [](const ::testing::TestParamInfo<FailingCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowsFailingResult,
+    ::testing::Values(FailingCase{"ReadOnlyResult",
+                                  [](const TempTree& tree) {
+                                    const std::string path = tree.File("out/r.txt", "old");
+                                    ::SetFileAttributesW(Widen(path).c_str(), FILE_ATTRIBUTE_READONLY);
+                                    return path;
+                                  },
+                                  "Permission denied"},
+                      FailingCase{"MissingFolder",
+                                  [](const TempTree& tree) { return tree.Path("nowhere/r.txt"); },
+                                  "No such file or directory"},
+                      FailingCase{"ResultIsAFolder",
+                                  [](const TempTree& tree) {
+                                    tree.File("out/r.txt/inside", "kept");
+                                    return tree.Path("out/r.txt");
+                                  },
+                                  ""},
+                      FailingCase{"CharacterOutsideTheCodePage",
+                                  [](const TempTree& tree) { return tree.File("out/r.txt", "old"); },
+                                  "line 2 of the result holds the character U+03A9", "a\r\n\xCE\xA9\r\n"}),
+    [](const ::testing::TestParamInfo<FailingCase>& info) { return std::string(info.param.Name); });
 
 TEST(WindowsResultWriter, AResultOpenWithoutDeleteSharingIsLeftAsItIs) {
   TempTree tree;
@@ -112,7 +114,7 @@ TEST(WindowsResultWriter, AResultOpenWithoutDeleteSharingIsLeftAsItIs) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   const WriteResult result = WriteTextFile("new", path);
   ::CloseHandle(held);
-  EXPECT_FALSE(result.ok);
+  EXPECT_FALSE(result.Ok);
   EXPECT_EQ(ReadFile(path), "old");
   EXPECT_EQ(FolderNames(tree.Path()), Names{"r.txt"});
 }
@@ -134,8 +136,8 @@ TEST(WindowsResultWriter, AnAbandonedResultLeavesNothing) {
 TEST(WindowsConvertFile, AResultThatIsItsOwnInputIsReplaced) {
   TempTree tree;
   const std::string path = tree.File("x.txt", "<r><v>one</v></r>");
-  const ConvertResult result = ConvertFile(path, path, kBoth);
-  ASSERT_TRUE(result.Ok()) << result.reason;
+  const ConvertResult result = ConvertFile({.InputPath = path, .OutputPath = path, .Flatten = kBoth});
+  ASSERT_TRUE(result.Ok()) << result.Reason;
   EXPECT_EQ(ReadFile(path), "r,v,one\r\n");
   EXPECT_EQ(FolderNames(tree.Path()), Names{"x.txt"});
 }
@@ -144,8 +146,8 @@ TEST(WindowsConvertFile, UnicodeNamesInAndOut) {
   TempTree tree;
   const std::string input = tree.File("na\xC3\xAFve/\xCE\xA9mega.xml", "<r><v>caf\xC3\xA9</v></r>");
   const std::string output = tree.Path("na\xC3\xAFve/\xCE\xA9mega.txt");
-  const ConvertResult result = ConvertFile(input, output, kBoth);
-  ASSERT_TRUE(result.Ok()) << result.reason;
+  const ConvertResult result = ConvertFile({.InputPath = input, .OutputPath = output, .Flatten = kBoth});
+  ASSERT_TRUE(result.Ok()) << result.Reason;
   EXPECT_EQ(ReadFile(output), "r,v,caf\xE9\r\n");
   EXPECT_EQ(FolderNames(tree.Path("na\xC3\xAFve")), (Names{"\xCE\xA9mega.txt", "\xCE\xA9mega.xml"}));
 }
@@ -155,13 +157,14 @@ TEST(WindowsConvertFile, AnInputIsReadWhileAnotherProgramWritesAndDeletesIt) {
   const std::string input = tree.File("in.xml", "<r><v>1</v></r>");
   // Another program holding the input open for writing doesn't stop the read.
   const HANDLE writer = ::CreateFileW(Widen(input).c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   std::string text;
-  const ConvertResult result = ConvertFileToText(input, kBoth, OutputEncoding::Windows1252, text);
+  const ConvertResult result =
+      ConvertFileToText({.InputPath = input, .Flatten = kBoth, .Encoding = OutputEncoding::Windows1252}, text);
   ::CloseHandle(writer);
-  ASSERT_TRUE(result.Ok()) << result.reason;
+  ASSERT_TRUE(result.Ok()) << result.Reason;
   EXPECT_EQ(text, "r,v,1\r\n");
 }
 
@@ -177,8 +180,9 @@ TEST(WindowsConvertFile, DeclaredCodePageEncodingsDecode) {
   for (const auto& [document, expected] : cases) {
     std::string text;
     const std::string input = tree.File("in.xml", document);
-    const ConvertResult result = ConvertFileToText(input, kBoth, OutputEncoding::Utf8, text);
-    ASSERT_TRUE(result.Ok()) << document << ": " << result.reason;
+    const ConvertResult result =
+        ConvertFileToText({.InputPath = input, .Flatten = kBoth, .Encoding = OutputEncoding::Utf8}, text);
+    ASSERT_TRUE(result.Ok()) << document << ": " << result.Reason;
     EXPECT_EQ(text, expected) << document;
     // Fed one byte at a time, a double-byte character split between pieces decodes too.
     std::string bytewise;

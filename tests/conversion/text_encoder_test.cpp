@@ -21,7 +21,8 @@ TEST(TextEncoderTest, EveryCodePageCharacterRoundTrips) {
 }
 
 TEST(TextEncoderTest, CharactersOutsideTheCodePageFail) {
-  for (const std::string character : {"\xC4\x80", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xC2\x9F", "\xE2\x82\xAD"}) {
+  for (const std::string character :
+       {"\xC4\x80", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xC2\x9F", "\xE2\x82\xAD"}) {
     TextEncoder encoder(OutputEncoding::Windows1252);
     std::string out;
     EXPECT_FALSE(encoder.Encode("ascii text, long enough\n" + character + "z", out)) << character;

@@ -72,7 +72,8 @@ TEST(WindowsFolderScan, FolderAttributeRule) {
   SetAttributes(tree.Path("own/hs"), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
   SetAttributes(tree.Path("own/h"), FILE_ATTRIBUTE_HIDDEN);
   SetAttributes(tree.Path("own/s"), FILE_ATTRIBUTE_SYSTEM);
-  EXPECT_EQ(Scan(own, "*.xml"), (Paths{tree.Path("own/a.xml"), tree.Path("own/h/d.xml"), tree.Path("own/s/e.xml")}));
+  EXPECT_EQ(Scan(own, "*.xml"),
+            (Paths{tree.Path("own/a.xml"), tree.Path("own/h/d.xml"), tree.Path("own/s/e.xml")}));
 
   SetAttributes(own, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
   FolderList folders{own + "\\"};

@@ -16,8 +16,8 @@ using Paths = std::vector<std::string>;
 
 std::string Unscrambled(const std::string& scrambled) {
   const ScrambleResult result = UnscrambleText(scrambled, kSampleListKey);
-  EXPECT_TRUE(result.ok);
-  return result.text;
+  EXPECT_TRUE(result.Ok);
+  return result.Text;
 }
 
 TEST(ScrambleText, RoundTripsEveryTextOfCodes1To255) {
@@ -32,30 +32,30 @@ TEST(ScrambleText, RoundTripsEveryTextOfCodes1To255) {
   }
   for (const std::string& text : texts) {
     const ScrambleResult scrambled = ScrambleText(text, kSampleListKey);
-    ASSERT_TRUE(scrambled.ok);
-    EXPECT_EQ(scrambled.text.size(), text.size());
-    EXPECT_EQ(Unscrambled(scrambled.text), text);
+    ASSERT_TRUE(scrambled.Ok);
+    EXPECT_EQ(scrambled.Text.size(), text.size());
+    EXPECT_EQ(Unscrambled(scrambled.Text), text);
   }
 }
 
 TEST(ScrambleText, AddsTheKeyCyclicallyAndWrapsBy255) {
   // "A" (65) plus the key "vintrace" (118 105 110 116 114 97 99 101), then "v" again.
-  EXPECT_EQ(ScrambleText("AAAAAAAAA", kSampleListKey).text,
-            std::string({char(183), char(170), char(175), char(181), char(179), char(162),
-                         char(164), char(166), char(183)}));
+  EXPECT_EQ(ScrambleText("AAAAAAAAA", kSampleListKey).Text,
+            std::string({char(183), char(170), char(175), char(181), char(179), char(162), char(164), char(166),
+                         char(183)}));
   // 255 + 118 = 373 wraps to 118, not 117.
-  EXPECT_EQ(ScrambleText("\xFF", kSampleListKey).text, "v");
+  EXPECT_EQ(ScrambleText("\xFF", kSampleListKey).Text, "v");
   // A code 0 can't come back: it returns as 255.
-  EXPECT_EQ(Unscrambled(ScrambleText(std::string(1, '\0'), kSampleListKey).text), "\xFF");
+  EXPECT_EQ(Unscrambled(ScrambleText(std::string(1, '\0'), kSampleListKey).Text), "\xFF");
 }
 
 TEST(ScrambleText, FailsWithOverflowAbove32767Codes) {
-  EXPECT_TRUE(ScrambleText(std::string(32767, 'a'), kSampleListKey).ok);
+  EXPECT_TRUE(ScrambleText(std::string(32767, 'a'), kSampleListKey).Ok);
   for (const ScrambleResult& result : {ScrambleText(std::string(32768, 'a'), kSampleListKey),
                                        UnscrambleText(std::string(32768, 'a'), kSampleListKey)}) {
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.description, "Overflow");
-    EXPECT_TRUE(result.text.empty());
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ(result.Description, "Overflow");
+    EXPECT_TRUE(result.Text.empty());
   }
 }
 
@@ -98,11 +98,11 @@ TEST(SampleList, RecordsTheSamplesFolderAndReadsItBack) {
   EXPECT_EQ(text, expected[0] + "|" + expected[1] + "|" + expected[2] + "|" + expected[3]);
 
   const ScrambleResult stored = RecordedSampleListValue(program);
-  ASSERT_TRUE(stored.ok);
-  EXPECT_NE(stored.text, text);
-  const SamplePaths paths = StoredSamplePaths(stored.text);
-  ASSERT_TRUE(paths.ok);
-  EXPECT_EQ(paths.paths, expected);
+  ASSERT_TRUE(stored.Ok);
+  EXPECT_NE(stored.Text, text);
+  const SamplePaths paths = StoredSamplePaths(stored.Text);
+  ASSERT_TRUE(paths.Ok);
+  EXPECT_EQ(paths.Paths, expected);
 }
 
 TEST(SampleList, IsEmptyWithoutSampleFiles) {
@@ -111,9 +111,9 @@ TEST(SampleList, IsEmptyWithoutSampleFiles) {
   tree.Folder("program/Samples/sub");
   EXPECT_EQ(BuildSampleListText(tree.Path("program")), "");
   const ScrambleResult stored = RecordedSampleListValue(tree.Path("program"));
-  ASSERT_TRUE(stored.ok);
-  EXPECT_EQ(stored.text, "");
-  EXPECT_TRUE(StoredSamplePaths(stored.text).paths.empty());
+  ASSERT_TRUE(stored.Ok);
+  EXPECT_EQ(stored.Text, "");
+  EXPECT_TRUE(StoredSamplePaths(stored.Text).Paths.empty());
 }
 
 TEST(SampleList, FailsToRecordAListTooLongToScramble) {
@@ -121,22 +121,22 @@ TEST(SampleList, FailsToRecordAListTooLongToScramble) {
   const std::string program = tree.Path(std::string(200, 'p'));
   for (int i = 0; i < 200; ++i) tree.File(std::string(200, 'p') + "/Samples/" + std::to_string(i));
   const ScrambleResult stored = RecordedSampleListValue(program);
-  EXPECT_FALSE(stored.ok);
-  EXPECT_EQ(stored.description, "Overflow");
+  EXPECT_FALSE(stored.Ok);
+  EXPECT_EQ(stored.Description, "Overflow");
 }
 
 TEST(SampleList, ReadsValuesThatAreNoSampleListHarmlessly) {
   // The default of an absent key reads as "False": one piece that names no file.
   const SamplePaths fromFalse = StoredSamplePaths("False");
-  EXPECT_TRUE(fromFalse.ok);
-  ASSERT_EQ(fromFalse.paths.size(), 1u);
-  EXPECT_FALSE(fromFalse.paths[0].empty());
-  EXPECT_TRUE(StoredSamplePaths("").paths.empty());
-  EXPECT_TRUE(StoredSamplePaths("\xE6\x97\xA5 not stored by us").paths.empty());
-  EXPECT_TRUE(StoredSamplePaths("broken \xFF utf-8").paths.empty());
+  EXPECT_TRUE(fromFalse.Ok);
+  ASSERT_EQ(fromFalse.Paths.size(), 1u);
+  EXPECT_FALSE(fromFalse.Paths[0].empty());
+  EXPECT_TRUE(StoredSamplePaths("").Paths.empty());
+  EXPECT_TRUE(StoredSamplePaths("\xE6\x97\xA5 not stored by us").Paths.empty());
+  EXPECT_TRUE(StoredSamplePaths("broken \xFF utf-8").Paths.empty());
   const SamplePaths tooLong = StoredSamplePaths(std::string(40000, 'x'));
-  EXPECT_FALSE(tooLong.ok);
-  EXPECT_TRUE(tooLong.paths.empty());
+  EXPECT_FALSE(tooLong.Ok);
+  EXPECT_TRUE(tooLong.Paths.empty());
 }
 
 }  // namespace

@@ -106,18 +106,18 @@ TEST(WindowsListing, NamesInNtfsOrderWithTheirKinds) {
   tree.File("A.xml");
   tree.Folder("c");
   const DirectoryListing listing = ListDirectory(tree.Path());
-  ASSERT_EQ(listing.status, ListingStatus::Ok);
-  ASSERT_EQ(listing.entries.size(), 4u);
-  EXPECT_EQ(listing.entries[0].name, "A.xml");
-  EXPECT_EQ(listing.entries[1].name, "b.xml");
-  EXPECT_EQ(listing.entries[2].name, "c");
-  EXPECT_EQ(listing.entries[2].type, EntryType::Directory);
-  EXPECT_EQ(listing.entries[3].name, "\xCE\xA9mega.xml");
-  EXPECT_EQ(listing.entries[3].type, EntryType::RegularFile);
+  ASSERT_EQ(listing.Status, ListingStatus::Ok);
+  ASSERT_EQ(listing.Entries.size(), 4u);
+  EXPECT_EQ(listing.Entries[0].Name, "A.xml");
+  EXPECT_EQ(listing.Entries[1].Name, "b.xml");
+  EXPECT_EQ(listing.Entries[2].Name, "c");
+  EXPECT_EQ(listing.Entries[2].Type, EntryType::Directory);
+  EXPECT_EQ(listing.Entries[3].Name, "\xCE\xA9mega.xml");
+  EXPECT_EQ(listing.Entries[3].Type, EntryType::RegularFile);
 
   const DirectoryListing missing = ListDirectory(tree.Path("missing"));
-  EXPECT_EQ(missing.status, ListingStatus::NotFound);
-  EXPECT_EQ(missing.errorNumber, kErrorPathNotFound);
+  EXPECT_EQ(missing.Status, ListingStatus::NotFound);
+  EXPECT_EQ(missing.ErrorNumber, kErrorPathNotFound);
 }
 
 // Paths past the classic 260-character limit work for every call.
@@ -138,23 +138,24 @@ TEST(WindowsLongPaths, FoldersFilesAndResultsBeyondTheClassicLimit) {
   EXPECT_TRUE(FolderExists(deep));
   const std::string result = deep + "\\r.txt";
   const WriteResult written = WriteTextFile("a,b\r\n", result);
-  ASSERT_TRUE(written.ok) << written.reason;
+  ASSERT_TRUE(written.Ok) << written.Reason;
   EXPECT_TRUE(IsRegularFile(result));
   EXPECT_EQ(RegularFileSize(result), 5u);
   const DirectoryListing listing = ListDirectory(deep);
-  ASSERT_EQ(listing.entries.size(), 1u);
-  EXPECT_EQ(listing.entries[0].name, "r.txt");
+  ASSERT_EQ(listing.Entries.size(), 1u);
+  EXPECT_EQ(listing.Entries[0].Name, "r.txt");
   EXPECT_TRUE(RemoveFile(result));
   // Remove the deep folders from the bottom; the tree's own removal may not reach them.
-  for (std::string folder = deep; folder.size() > tree.Path().size(); folder = folder.substr(0, folder.rfind('\\'))) {
+  for (std::string folder = deep; folder.size() > tree.Path().size();
+       folder = folder.substr(0, folder.rfind('\\'))) {
     ::RemoveDirectoryW(WidePath(folder).c_str());
   }
 }
 
 struct CodePageCase {
   unsigned codePage;
-  const char* text;       // UTF-8
-  const char* expected;   // bytes, or nullptr when the text can't be held
+  const char* text;      // UTF-8
+  const char* expected;  // bytes, or nullptr when the text can't be held
 };
 
 class CodePages : public ::testing::TestWithParam<CodePageCase> {};
@@ -172,14 +173,15 @@ TEST_P(CodePages, UseTheCodePagesOwnTableAndNeverABestFit) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CodePages, ::testing::Values(
-    CodePageCase{1251, "\xD0\x9F\xD1\x80\xD0\xB8", "\xCF\xF0\xE8"},  // При
-    CodePageCase{1251, "a\xCE\xA9", nullptr},                         // Greek Ω is not in 1251
-    CodePageCase{1250, "\xC5\x81\xC3\xB3\x64\xC5\xBA", "\xA3\xF3\x64\x9F"},  // Łódź
-    CodePageCase{1250, "\xC3\xA6", nullptr},                          // æ is not in 1250
-    CodePageCase{1252, "\xC4\x81", nullptr},                          // ā would best-fit to a
-    CodePageCase{932, "\xE6\x97\xA5\xE6\x9C\xAC", "\x93\xFA\x96\x7B"},  // 日本 in Shift_JIS
-    CodePageCase{932, "\xC3\xA9", nullptr}));                         // é is not in 932
+INSTANTIATE_TEST_SUITE_P(
+    Table, CodePages,
+    ::testing::Values(CodePageCase{1251, "\xD0\x9F\xD1\x80\xD0\xB8", "\xCF\xF0\xE8"},  // При
+                      CodePageCase{1251, "a\xCE\xA9", nullptr},                        // Greek Ω is not in 1251
+                      CodePageCase{1250, "\xC5\x81\xC3\xB3\x64\xC5\xBA", "\xA3\xF3\x64\x9F"},  // Łódź
+                      CodePageCase{1250, "\xC3\xA6", nullptr},  // æ is not in 1250
+                      CodePageCase{1252, "\xC4\x81", nullptr},  // ā would best-fit to a
+                      CodePageCase{932, "\xE6\x97\xA5\xE6\x9C\xAC", "\x93\xFA\x96\x7B"},  // 日本 in Shift_JIS
+                      CodePageCase{932, "\xC3\xA9", nullptr}));                           // é is not in 932
 
 TEST(CodePageEncoder, NamesTheCodePageAndTheLineOfAFailure) {
   TextEncoder encoder = TextEncoder::ForCodePage(1251);

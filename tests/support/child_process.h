@@ -26,18 +26,18 @@
 namespace tessaline::testing {
 
 struct ChildOutcome {
-  bool timedOut = false;
-  int exitCode = -1;   // when the child exited
-  int signal = 0;      // when a signal ended it
-  long maxRssKb = 0;   // the child's peak resident memory
-  std::string out;     // what it wrote on standard output (the report pipe for RunInChild)
-  std::string err;     // standard error
+  bool TimedOut = false;
+  int ExitCode = -1;  // when the child exited
+  int Signal = 0;     // when a signal ended it
+  long MaxRssKb = 0;  // the child's peak resident memory
+  std::string Out;    // what it wrote on standard output (the report pipe for RunInChild)
+  std::string Err;    // standard error
 };
 
 // Limits put on the child before it runs.
 struct ChildLimits {
-  long fileSizeBytes = -1;     // RLIMIT_FSIZE; SIGXFSZ is ignored so writes fail with EFBIG
-  long addressSpaceBytes = -1; // RLIMIT_AS
+  long FileSizeBytes = -1;      // RLIMIT_FSIZE; SIGXFSZ is ignored so writes fail with EFBIG
+  long AddressSpaceBytes = -1;  // RLIMIT_AS
 };
 
 #ifdef _WIN32
@@ -47,24 +47,25 @@ inline ChildOutcome RunProgram(const std::vector<std::string>& arguments, std::c
                                const ChildLimits& = {}, const std::function<void(pid_t)>& = {}) {
   const WindowsRun run = RunWindowsProgram(arguments, timeout);
   ChildOutcome outcome;
-  outcome.timedOut = run.timedOut;
-  outcome.exitCode = run.exitCode;
-  outcome.maxRssKb = run.maxRssKb;
-  outcome.out = run.out;
-  outcome.err = run.err;
+  outcome.TimedOut = run.TimedOut;
+  outcome.ExitCode = run.ExitCode;
+  outcome.MaxRssKb = run.MaxRssKb;
+  outcome.Out = run.Out;
+  outcome.Err = run.Err;
   return outcome;
 }
 #else
 namespace detail {
 
 inline void ApplyLimits(const ChildLimits& limits) {
-  if (limits.fileSizeBytes >= 0) {
+  if (limits.FileSizeBytes >= 0) {
     ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{static_cast<rlim_t>(limits.fileSizeBytes), static_cast<rlim_t>(limits.fileSizeBytes)};
+    const rlimit limit{static_cast<rlim_t>(limits.FileSizeBytes), static_cast<rlim_t>(limits.FileSizeBytes)};
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }
-  if (limits.addressSpaceBytes >= 0) {
-    const rlimit limit{static_cast<rlim_t>(limits.addressSpaceBytes), static_cast<rlim_t>(limits.addressSpaceBytes)};
+  if (limits.AddressSpaceBytes >= 0) {
+    const rlimit limit{static_cast<rlim_t>(limits.AddressSpaceBytes),
+                       static_cast<rlim_t>(limits.AddressSpaceBytes)};
     ::setrlimit(RLIMIT_AS, &limit);
   }
 }
@@ -79,9 +80,10 @@ inline ChildOutcome Collect(pid_t pid, int outFd, int errFd, std::chrono::second
   char buffer[65536];
   while (open > 0) {
     if (whileRunning) whileRunning(pid);
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
-      outcome.timedOut = true;
+      outcome.TimedOut = true;
       break;
     }
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
@@ -92,24 +94,24 @@ inline ChildOutcome Collect(pid_t pid, int outFd, int errFd, std::chrono::second
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
       if (got > 0) {
-        (i == 0 ? outcome.out : outcome.err).append(buffer, static_cast<std::size_t>(got));
+        (i == 0 ? outcome.Out : outcome.Err).append(buffer, static_cast<std::size_t>(got));
       } else if (got == 0 || errno != EINTR) {
         (i == 0 ? outFd : errFd) = -1;
         --open;
       }
     }
   }
-  if (outcome.timedOut) ::kill(pid, SIGKILL);
+  if (outcome.TimedOut) ::kill(pid, SIGKILL);
   int status = 0;
   rusage usage{};
   while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   if (outFd >= 0) ::close(outFd);
   if (errFd >= 0) ::close(errFd);
-  outcome.maxRssKb = usage.ru_maxrss;
-  if (!outcome.timedOut) {
-    if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+  outcome.MaxRssKb = usage.ru_maxrss;
+  if (!outcome.TimedOut) {
+    if (WIFEXITED(status)) outcome.ExitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) outcome.Signal = WTERMSIG(status);
   }
   return outcome;
 }

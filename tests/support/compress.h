@@ -65,16 +65,11 @@ inline std::string Zstd(std::string_view data) {
 
 inline std::string Compress(Compression compression, std::string_view data) {
   switch (compression) {
-    case Compression::Gzip:
-      return Gzip(data);
-    case Compression::Bzip2:
-      return Bzip2(data);
-    case Compression::Xz:
-      return Xz(data);
-    case Compression::Zstd:
-      return Zstd(data);
-    case Compression::None:
-      break;
+    case Compression::Gzip: return Gzip(data);
+    case Compression::Bzip2: return Bzip2(data);
+    case Compression::Xz: return Xz(data);
+    case Compression::Zstd: return Zstd(data);
+    case Compression::None: break;
   }
   return std::string(data);
 }

@@ -19,11 +19,11 @@
 namespace tessaline::testing {
 
 struct ConformanceCase {
-  std::string id;
-  std::string path;     // absolute
-  bool wellFormed = false;  // a valid or invalid document; otherwise a not-well-formed one
+  std::string Id;
+  std::string Path;         // absolute
+  bool WellFormed = false;  // a valid or invalid document; otherwise a not-well-formed one
   // Why the reader accepts this not-well-formed document; empty when it must refuse it.
-  std::string exception;
+  std::string Exception;
 };
 
 // Not-well-formed documents that the libxml2 linked does not detect as such, by test id;
@@ -31,12 +31,12 @@ struct ConformanceCase {
 inline const std::map<std::string, std::string>& ConformanceExceptions() {
   static const std::map<std::string, std::string> exceptions = [] {
     std::map<std::string, std::string> known = {
-      {"hst-lhs-007",
-       "a UTF-8 byte-order mark before an encoding declaration of iso-8859-1: libxml2 reads the document "
-       "as UTF-8, as the mark says, without reporting the conflict"},
-      {"hst-lhs-008",
-       "a UTF-16 byte-order mark before an encoding declaration of utf-8: libxml2 reads the document as "
-       "UTF-16, as the mark says, without reporting the conflict"},
+        {"hst-lhs-007",
+         "a UTF-8 byte-order mark before an encoding declaration of iso-8859-1: libxml2 reads the document "
+         "as UTF-8, as the mark says, without reporting the conflict"},
+        {"hst-lhs-008",
+         "a UTF-16 byte-order mark before an encoding declaration of utf-8: libxml2 reads the document as "
+         "UTF-16, as the mark says, without reporting the conflict"},
     };
     // 2.13 decodes references in namespace names, and so refuses it.
     if (LIBXML_VERSION < 21300) {
@@ -110,13 +110,13 @@ inline void Collect(xmlNodePtr parent, const std::string& suite, std::string bas
     }
     if (!Selected(node)) continue;
     ConformanceCase c;
-    c.id = Attribute(node, "ID");
+    c.Id = Attribute(node, "ID");
     const std::u8string path =
         (std::filesystem::path(suite) / "xmlconf" / base / Attribute(node, "URI")).lexically_normal().u8string();
-    c.path.assign(path.begin(), path.end());  // UTF-8, as the program takes paths
-    c.wellFormed = Attribute(node, "TYPE") != "not-wf";
-    if (const auto known = ConformanceExceptions().find(c.id); known != ConformanceExceptions().end()) {
-      c.exception = known->second;
+    c.Path.assign(path.begin(), path.end());  // UTF-8, as the program takes paths
+    c.WellFormed = Attribute(node, "TYPE") != "not-wf";
+    if (const auto known = ConformanceExceptions().find(c.Id); known != ConformanceExceptions().end()) {
+      c.Exception = known->second;
     }
     cases.push_back(std::move(c));
   }
@@ -138,7 +138,8 @@ inline std::vector<ConformanceCase> ConformanceCases() {
   // Read from memory: the program's reader turns away every entity loaded by name,
   // the document itself included.
   const std::string text = ReadFile(catalogue);
-  xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_NONET);
+  xmlDocPtr document =
+      xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_NONET);
   if (document == nullptr) {
     ADD_FAILURE() << "The catalogue " << catalogue << " could not be read";
     return cases;
@@ -147,8 +148,8 @@ inline std::vector<ConformanceCase> ConformanceCases() {
   xmlFreeDoc(document);
   std::size_t wellFormed = 0;
   for (const ConformanceCase& c : cases) {
-    if (c.wellFormed) ++wellFormed;
-    if (!std::filesystem::is_regular_file(c.path)) ADD_FAILURE() << c.id << ": no file " << c.path;
+    if (c.WellFormed) ++wellFormed;
+    if (!std::filesystem::is_regular_file(c.Path)) ADD_FAILURE() << c.Id << ": no file " << c.Path;
   }
   EXPECT_EQ(wellFormed, kConformanceWellFormed) << "the selection changed";
   EXPECT_EQ(cases.size() - wellFormed, kConformanceNotWellFormed) << "the selection changed";

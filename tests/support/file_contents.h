@@ -23,7 +23,6 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 inline std::string ReadFile(const std::string& path) { return ReadFile(Utf8Path(path)); }
 inline std::string ReadFile(const char* path) { return ReadFile(Utf8Path(path)); }
 
-
 // Every name in a folder, sorted.
 inline std::vector<std::string> FolderNames(const std::string& folder) {
   std::vector<std::string> names;

@@ -28,8 +28,8 @@ inline constexpr const char* kSecretMarker = "SECRET-MARKER-4f1d9";
 inline constexpr const char* kDtdMarker = "DTD-MARKER-77c20";
 
 // Writes head, count times unit, then tail, without holding it all in memory.
-inline void WriteRepeated(const std::string& path, const std::string& head, const std::string& unit,
-                          long count, const std::string& tail) {
+inline void WriteRepeated(const std::string& path, const std::string& head, const std::string& unit, long count,
+                          const std::string& tail) {
   std::ofstream out(path, std::ios::binary);
   out << head;
   std::string block;
@@ -44,28 +44,29 @@ inline void WriteRepeated(const std::string& path, const std::string& head, cons
 // The folder a case works in: in/ for inputs, out/ for results, and the files that
 // hostile documents point at.
 struct HostileFolder {
-  const TempTree& tree;
-  std::string secretFile;
-  std::string secretDtd;
+  const TempTree& Tree;
+  std::string SecretFile;
+  std::string SecretDtd;
 
-  explicit HostileFolder(const TempTree& t) : tree(t) {
-    tree.Folder("in");
-    tree.Folder("out");
-    secretFile = tree.File("secret/secret.txt", std::string(kSecretMarker) + "\n");
-    secretDtd = tree.File("secret/remote.dtd",
+  explicit HostileFolder(const TempTree& t) : Tree(t) {
+    Tree.Folder("in");
+    Tree.Folder("out");
+    SecretFile = Tree.File("secret/secret.txt", std::string(kSecretMarker) + "\n");
+    SecretDtd = Tree.File("secret/remote.dtd",
                           "<!ENTITY fromdtd \"" + std::string(kDtdMarker) + "\">\n<!ELEMENT r ANY>\n");
   }
-  std::string In(const std::string& name) const { return tree.Path("in/" + name); }
-  std::string Out() const { return tree.Path("out"); }
+  std::string In(const std::string& name) const { return Tree.Path("in/" + name); }
+  std::string Out() const { return Tree.Path("out"); }
 
   // A fixture from tests/fixtures/hostile with the placeholders @SECRET@ and
   // @SECRET_DTD@ replaced by the real paths.
   std::string Fixture(const std::string& name) const {
     std::string content = ReadFile(std::string(TESSALINE_FIXTURES) + "/hostile/" + name);
     for (const auto& [placeholder, value] :
-         {std::pair<std::string, std::string>{"@SECRET_DTD@", AsUriReference(secretDtd)},
-          {"@SECRET@", AsUriReference(secretFile)}}) {
-      for (std::size_t at; (at = content.find(placeholder)) != std::string::npos;) content.replace(at, placeholder.size(), value);
+         {std::pair<std::string, std::string>{"@SECRET_DTD@", AsUriReference(SecretDtd)},
+          {"@SECRET@", AsUriReference(SecretFile)}}) {
+      for (std::size_t at; (at = content.find(placeholder)) != std::string::npos;)
+        content.replace(at, placeholder.size(), value);
     }
     const std::string path = In(name);
     std::ofstream(path, std::ios::binary) << content;
@@ -83,17 +84,17 @@ inline constexpr const char* kThroughAFile = "Not a directory";
 #endif
 
 struct HostileCase {
-  const char* name;
-  std::function<std::string(const HostileFolder&)> make;  // makes the input, gives its path
-  Expect expect;
+  const char* Name;
+  std::function<std::string(const HostileFolder&)> Make;  // makes the input, gives its path
+  tessaline::testing::Expect Expect;
   // A refusal's reason starts with this: our own wording only, empty where the reason
   // is the parser's own.
-  std::string reason;
+  std::string Reason;
   // For a converted case: checks the result's bytes; "" when right, else what's wrong.
-  std::function<std::string(const std::string& resultPath)> check = {};
+  std::function<std::string(const std::string& resultPath)> Check = {};
 };
 
-inline void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+inline void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.Name; }
 
 inline std::function<std::string(const HostileFolder&)> FromFixture(const char* name) {
   return [name](const HostileFolder& folder) { return folder.Fixture(name); };
@@ -108,11 +109,12 @@ inline std::function<std::string(const std::string&)> ResultIs(std::string expec
 
 // A result made of head, count times unit and tail, checked without a copy of it.
 inline std::function<std::string(const std::string&)> ResultIsRepeated(std::string head, std::string unit,
-                                                                      long count, std::string tail) {
+                                                                       long count, std::string tail) {
   return [=](const std::string& path) -> std::string {
     const std::string got = ReadFile(path);
     const std::size_t size = head.size() + unit.size() * static_cast<std::size_t>(count) + tail.size();
-    if (got.size() != size) return "result has " + std::to_string(got.size()) + " bytes, not " + std::to_string(size);
+    if (got.size() != size)
+      return "result has " + std::to_string(got.size()) + " bytes, not " + std::to_string(size);
     if (got.compare(0, head.size(), head) != 0) return "result starts wrong";
     for (std::size_t at = head.size(); at + tail.size() < got.size(); at += unit.size()) {
       if (got.compare(at, unit.size(), unit) != 0) return "result differs at byte " + std::to_string(at);
@@ -204,25 +206,27 @@ inline const std::vector<HostileCase>& HostileCases() {
        Expect::Converted, "", ResultIsRepeated("", "r,e,\r\n", 1000000, "")},
 #ifndef _WIN32
       // Windows has no FIFO; its devices ("NUL") are names in every folder, results too.
-      {"Fifo", [](const HostileFolder& f) { return f.tree.Fifo("in/pipe.xml"); }, Expect::Refused,
+      {"Fifo", [](const HostileFolder& f) { return f.Tree.Fifo("in/pipe.xml"); }, Expect::Refused,
        "Not a regular file"},
       {"DevZero", [](const HostileFolder&) { return std::string("/dev/zero"); }, Expect::Refused,
        "Not a regular file"},
       {"DevNull", [](const HostileFolder&) { return std::string("/dev/null"); }, Expect::Refused,
        "Not a regular file"},
 #endif
-      {"Folder", [](const HostileFolder& f) { return f.tree.Folder("in/folder.xml"); }, Expect::Refused,
+      {"Folder", [](const HostileFolder& f) { return f.Tree.Folder("in/folder.xml"); }, Expect::Refused,
        "Is a directory"},
       {"VanishedAfterListing",
        [](const HostileFolder& f) {
-         const std::string path = f.tree.File("in/gone.xml", "<r>x</r>");
+         const std::string path = f.Tree.File("in/gone.xml", "<r>x</r>");
          std::filesystem::remove(path);
          return path;
        },
        Expect::Refused, "No such file or directory"},
       // Permission bits don't stop root; a path through a regular file stops everyone.
       {"PathThroughARegularFile",
-       [](const HostileFolder& f) { return f.tree.File("in/plain.xml", "<r>x</r>") + PathSeparator() + "inner.xml"; },
+       [](const HostileFolder& f) {
+         return f.Tree.File("in/plain.xml", "<r>x</r>") + PathSeparator() + "inner.xml";
+       },
        Expect::Refused, kThroughAFile},
   };
   return cases;

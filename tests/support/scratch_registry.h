@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/registry_store.h"
+#include "ui/registry_store.h"
 #include "platform/windows_text.h"
 
 namespace tessaline::testing {
@@ -49,11 +49,10 @@ class ScratchRegistryKey {
   const std::string& SubKey() const { return subKey_; }
 
   // Sets a value the way another program might: any type, any bytes.
-  void SetRaw(const std::string& subKey, const std::string& name, DWORD type, const void* data,
-              DWORD bytes) {
+  void SetRaw(const std::string& subKey, const std::string& name, DWORD type, const void* data, DWORD bytes) {
     HKEY key = nullptr;
-    ASSERT_EQ(::RegCreateKeyExW(key_, Widen(subKey).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                KEY_SET_VALUE, nullptr, &key, nullptr),
+    ASSERT_EQ(::RegCreateKeyExW(key_, Widen(subKey).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
+                                nullptr, &key, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(::RegSetValueExW(key, Widen(name).c_str(), 0, type, static_cast<const BYTE*>(data), bytes),
               ERROR_SUCCESS);
@@ -63,8 +62,8 @@ class ScratchRegistryKey {
   // A value's type under the scratch key; REG_NONE when it is missing.
   DWORD TypeOf(const std::string& subKey, const std::string& name) {
     DWORD type = REG_NONE;
-    if (::RegGetValueW(key_, Widen(subKey).c_str(), Widen(name).c_str(), RRF_RT_ANY, &type, nullptr,
-                       nullptr) != ERROR_SUCCESS) {
+    if (::RegGetValueW(key_, Widen(subKey).c_str(), Widen(name).c_str(), RRF_RT_ANY, &type, nullptr, nullptr) !=
+        ERROR_SUCCESS) {
       return REG_NONE;
     }
     return type;

@@ -16,11 +16,11 @@
 namespace tessaline::testing {
 
 struct WindowsRun {
-  bool timedOut = false;
-  int exitCode = -1;
-  long maxRssKb = 0;  // the child's peak working set
-  std::string out;
-  std::string err;
+  bool TimedOut = false;
+  int ExitCode = -1;
+  long MaxRssKb = 0;  // the child's peak working set
+  std::string Out;
+  std::string Err;
 };
 
 // One argument quoted as the C runtime and CommandLineToArgvW read it back.
@@ -88,33 +88,34 @@ inline WindowsRun RunWindowsProgram(const std::vector<std::string>& arguments, s
     ::CloseHandle(inWrite);
     ::CloseHandle(outRead);
     ::CloseHandle(errRead);
-    run.err = "cannot start " + arguments[0];
+    run.Err = "cannot start " + arguments[0];
     return run;
   }
 
   std::thread feeder([&] {
     DWORD written = 0;
     for (std::size_t at = 0; at < input.size(); at += written) {
-      if (!::WriteFile(inWrite, input.data() + at, static_cast<DWORD>(input.size() - at), &written, nullptr)) break;
+      if (!::WriteFile(inWrite, input.data() + at, static_cast<DWORD>(input.size() - at), &written, nullptr))
+        break;
     }
     ::CloseHandle(inWrite);
   });
   std::thread errReader([&] {
     char buffer[65536];
     DWORD got = 0;
-    while (::ReadFile(errRead, buffer, sizeof buffer, &got, nullptr) && got > 0) run.err.append(buffer, got);
+    while (::ReadFile(errRead, buffer, sizeof buffer, &got, nullptr) && got > 0) run.Err.append(buffer, got);
     ::CloseHandle(errRead);
   });
   std::thread outReader([&] {
     char buffer[65536];
     DWORD got = 0;
-    while (run.out.size() < keepStdout && ::ReadFile(outRead, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-      run.out.append(buffer, got);
+    while (run.Out.size() < keepStdout && ::ReadFile(outRead, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+      run.Out.append(buffer, got);
     }
     ::CloseHandle(outRead);
   });
   if (::WaitForSingleObject(process.hProcess, static_cast<DWORD>(timeout.count())) == WAIT_TIMEOUT) {
-    run.timedOut = true;
+    run.TimedOut = true;
     ::TerminateProcess(process.hProcess, 1);
     ::WaitForSingleObject(process.hProcess, INFINITE);
   }
@@ -123,10 +124,10 @@ inline WindowsRun RunWindowsProgram(const std::vector<std::string>& arguments, s
   errReader.join();
   DWORD code = 0;
   ::GetExitCodeProcess(process.hProcess, &code);
-  if (!run.timedOut) run.exitCode = static_cast<int>(code);
+  if (!run.TimedOut) run.ExitCode = static_cast<int>(code);
   PROCESS_MEMORY_COUNTERS memory{};
   if (::K32GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory)) {
-    run.maxRssKb = static_cast<long>(memory.PeakWorkingSetSize / 1024);
+    run.MaxRssKb = static_cast<long>(memory.PeakWorkingSetSize / 1024);
   }
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);

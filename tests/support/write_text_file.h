@@ -10,8 +10,8 @@
 namespace tessaline::testing {
 
 struct WriteResult {
-  bool ok = true;
-  std::string reason;
+  bool Ok = true;
+  std::string Reason;
 };
 
 // Creates or replaces the file at path with text (UTF-8), encoded as asked.

@@ -36,7 +36,7 @@ TEST(ConversionJob, FileThatGrewAfterItsSizeCheckGoesWholeToTheWorker) {
   ConversionWorker worker;
   worker.Start(job);
   job->Wait();
-  ASSERT_TRUE(job->Result().Ok()) << job->Result().reason;
+  ASSERT_TRUE(job->Result().Ok()) << job->Result().Reason;
   const std::string result = ReadFile(output);
   EXPECT_EQ(result.rfind("log,e,0\r\n", 0), 0u);
   EXPECT_NE(result.find("log,e,39999\r\n"), std::string::npos);

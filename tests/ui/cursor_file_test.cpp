@@ -59,21 +59,21 @@ QByteArray MonochromeCursor() {
 TEST(CursorFileTest, OurHandCursorLoadsWithItsHotSpot) {
   const auto cursor = DecodeCursorFile(ReadResource("HAND-M.CUR"));
   ASSERT_TRUE(cursor.has_value());
-  EXPECT_EQ(cursor->image.size(), QSize(32, 32));
-  EXPECT_EQ(cursor->hotSpot, QPoint(5, 0));
-  EXPECT_EQ(qAlpha(cursor->image.pixel(31, 31)), 0);    // transparent corner
-  EXPECT_EQ(cursor->image.pixel(5, 0), qRgba(0, 0, 0, 255));  // the fingertip's outline
+  EXPECT_EQ(cursor->Image.size(), QSize(32, 32));
+  EXPECT_EQ(cursor->HotSpot, QPoint(5, 0));
+  EXPECT_EQ(qAlpha(cursor->Image.pixel(31, 31)), 0);          // transparent corner
+  EXPECT_EQ(cursor->Image.pixel(5, 0), qRgba(0, 0, 0, 255));  // the fingertip's outline
   EXPECT_TRUE(LoadCursorFile(QStringLiteral(TESSALINE_SOURCE_DIR "/resources/HAND-M.CUR")));
 }
 
 TEST(CursorFileTest, MonochromeCursorUsesItsMask) {
   const auto cursor = DecodeCursorFile(MonochromeCursor());
   ASSERT_TRUE(cursor.has_value());
-  EXPECT_EQ(cursor->hotSpot, QPoint(3, 4));
-  EXPECT_EQ(qAlpha(cursor->image.pixel(0, 0)), 0);
-  EXPECT_EQ(qAlpha(cursor->image.pixel(0, 3)), 0);
-  EXPECT_EQ(cursor->image.pixel(1, 1), qRgba(0, 0, 0, 255));
-  EXPECT_EQ(cursor->image.pixel(3, 3), qRgba(255, 255, 255, 255));
+  EXPECT_EQ(cursor->HotSpot, QPoint(3, 4));
+  EXPECT_EQ(qAlpha(cursor->Image.pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(cursor->Image.pixel(0, 3)), 0);
+  EXPECT_EQ(cursor->Image.pixel(1, 1), qRgba(0, 0, 0, 255));
+  EXPECT_EQ(cursor->Image.pixel(3, 3), qRgba(255, 255, 255, 255));
 }
 
 TEST(CursorFileTest, DamagedFilesAreRefusedNotOverrun) {

@@ -34,16 +34,16 @@ TEST(ErrorTrapTest, FailingStepShowsTheBoxAndTheProcedureGoesOn) {
   EXPECT_EQ(ran, (std::vector<int>{100, 102, 108}));
   const auto boxes = dialogs.Messages();
   ASSERT_EQ(boxes.size(), 3u);
-  EXPECT_EQ(boxes[0].text,
+  EXPECT_EQ(boxes[0].Text,
             "Path not found\r\nin Lumivex2021/08/31.Form1.PushButton2_Click at line 102\r\r"
             "Please email screenshot of this message to " +
                 QString::fromUtf8(kSupportRecipient));
-  EXPECT_EQ(boxes[0].caption, "Application Error");
-  EXPECT_EQ(boxes[0].icon, MessageIcon::Exclamation);
-  EXPECT_EQ(boxes[0].buttons, MessageButtons::Ok);
-  EXPECT_TRUE(boxes[1].text.startsWith("Subscript out of range\r\n"));
-  EXPECT_TRUE(boxes[1].text.contains("at line 104\r\r"));
-  EXPECT_TRUE(boxes[2].text.contains("at line 106\r\r"));
+  EXPECT_EQ(boxes[0].Caption, "Application Error");
+  EXPECT_EQ(boxes[0].Icon, MessageIcon::Exclamation);
+  EXPECT_EQ(boxes[0].Buttons, MessageButtons::Ok);
+  EXPECT_TRUE(boxes[1].Text.startsWith("Subscript out of range\r\n"));
+  EXPECT_TRUE(boxes[1].Text.contains("at line 104\r\r"));
+  EXPECT_TRUE(boxes[2].Text.contains("at line 106\r\r"));
 }
 
 TEST(ErrorTrapTest, DescriptionsKeepNonAsciiCharacters) {
@@ -51,7 +51,7 @@ TEST(ErrorTrapTest, DescriptionsKeepNonAsciiCharacters) {
   ErrorTrap trap(dialogs, nullptr, LocationTag("Form1", "Form_Load"));
   trap.Step(110, [] { Fail(QString::fromUtf8("Datei »ä.xml« fehlt")); });
   ASSERT_EQ(dialogs.Messages().size(), 1u);
-  EXPECT_TRUE(dialogs.Messages()[0].text.startsWith(QString::fromUtf8("Datei »ä.xml« fehlt\r\n")));
+  EXPECT_TRUE(dialogs.Messages()[0].Text.startsWith(QString::fromUtf8("Datei »ä.xml« fehlt\r\n")));
 }
 
 }  // namespace

@@ -81,8 +81,7 @@ TEST_F(FileListViewTest, HundredThousandRowsOneByOne) {
   EXPECT_TRUE(list_->ContainsPath("/data/file99999.xml"));
 }
 
-class DeleteKeyTest : public FileListViewTest,
-                      public ::testing::WithParamInterface<Qt::KeyboardModifiers> {};
+class DeleteKeyTest : public FileListViewTest, public ::testing::WithParamInterface<Qt::KeyboardModifiers> {};
 
 TEST_P(DeleteKeyTest, DeleteRemovesTheSelectedRowWhateverTheModifiers) {
   NewList({"a", "b", "c"});
@@ -92,9 +91,8 @@ TEST_P(DeleteKeyTest, DeleteRemovesTheSelectedRowWhateverTheModifiers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modifiers, DeleteKeyTest,
-                         ::testing::Values(Qt::NoModifier, Qt::ShiftModifier,
-                                           Qt::ControlModifier, Qt::AltModifier,
-                                           Qt::ShiftModifier | Qt::ControlModifier));
+                         ::testing::Values(Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
+                                           Qt::AltModifier, Qt::ShiftModifier | Qt::ControlModifier));
 
 TEST_F(FileListViewTest, OtherKeysRemoveNothing) {
   NewList({"a", "b", "c"});

@@ -23,7 +23,6 @@ const QString kExtensionPrompt =
     "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
     "files, etc.)";
 
-
 class AddFilesDialogTest : public UiTest {
  protected:
   void SetUp() override {
@@ -39,10 +38,10 @@ TEST_F(AddFilesDialogTest, ShowsTheDialogWithItsTitleFilterAndMultiSelection) {
   Window().PushButton1_Click();
   ASSERT_EQ(dialogs.shown.size(), 1u);
   const ShownDialog& open = dialogs.shown.front();
-  EXPECT_EQ(open.kind, DialogKind::Open);
-  EXPECT_EQ(open.text, "Add File(s) - Hold Ctrl to select multiple files");
-  EXPECT_EQ(QtFileFilter(open.proposed), "XML Files (*.xml)");
-  EXPECT_TRUE(open.multiSelect);
+  EXPECT_EQ(open.Kind, DialogKind::Open);
+  EXPECT_EQ(open.Text, "Add File(s) - Hold Ctrl to select multiple files");
+  EXPECT_EQ(QtFileFilter(open.Proposed), "XML Files (*.xml)");
+  EXPECT_TRUE(open.MultiSelect);
 }
 
 TEST_F(AddFilesDialogTest, CancelAddsNothingAndShowsNothingMore) {
@@ -104,10 +103,10 @@ TEST_F(AddFilesDialogTest, ASelectionOverTheBufferShowsTheBoxAndAddsNothing) {
   EXPECT_EQ(Rows(List()), QStringList{"/kept.xml"});
   const auto messages = dialogs.Messages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, kTooManyText);
-  EXPECT_EQ(messages[0].caption, ApplicationTitle());
-  EXPECT_EQ(messages[0].icon, MessageIcon::None);
-  EXPECT_EQ(messages[0].buttons, MessageButtons::Ok);
+  EXPECT_EQ(messages[0].Text, kTooManyText);
+  EXPECT_EQ(messages[0].Caption, ApplicationTitle());
+  EXPECT_EQ(messages[0].Icon, MessageIcon::None);
+  EXPECT_EQ(messages[0].Buttons, MessageButtons::Ok);
 }
 
 class FolderScanTest : public AddFilesDialogTest {
@@ -120,7 +119,7 @@ class FolderScanTest : public AddFilesDialogTest {
   std::vector<ShownDialog> Shown(DialogKind kind) const {
     std::vector<ShownDialog> found;
     for (const ShownDialog& dialog : dialogs.shown) {
-      if (dialog.kind == kind) found.push_back(dialog);
+      if (dialog.Kind == kind) found.push_back(dialog);
     }
     return found;
   }
@@ -133,10 +132,10 @@ TEST_F(FolderScanTest, ThePromptProposesTheStoredExtension) {
   Window().PushButton4_Click();
   const auto prompts = Shown(DialogKind::Input);
   ASSERT_EQ(prompts.size(), 2u);
-  EXPECT_EQ(prompts[0].text, kExtensionPrompt);
-  EXPECT_EQ(prompts[0].caption, ApplicationTitle());
-  EXPECT_EQ(prompts[0].proposed, "xml");
-  EXPECT_EQ(prompts[1].proposed, "txt");
+  EXPECT_EQ(prompts[0].Text, kExtensionPrompt);
+  EXPECT_EQ(prompts[0].Caption, ApplicationTitle());
+  EXPECT_EQ(prompts[0].Proposed, "xml");
+  EXPECT_EQ(prompts[1].Proposed, "txt");
 }
 
 TEST_F(FolderScanTest, CancelAtThePromptChangesNothing) {
@@ -158,8 +157,8 @@ TEST_F(FolderScanTest, TheAnswerIsStoredEvenWhenThePickerIsCancelled) {
   EXPECT_EQ(Stored("LastFolder"), "/somewhere");
   const auto pickers = Shown(DialogKind::Folder);
   ASSERT_EQ(pickers.size(), 1u);
-  EXPECT_EQ(pickers[0].text, "Please select folder:");
-  EXPECT_EQ(pickers[0].proposed, "/somewhere");
+  EXPECT_EQ(pickers[0].Text, "Please select folder:");
+  EXPECT_EQ(pickers[0].Proposed, "/somewhere");
   EXPECT_EQ(List().RowCount(), 0);
   EXPECT_EQ(Window().WindowPointer().Current(), Pointer::Default);
 }
@@ -173,8 +172,8 @@ TEST_F(FolderScanTest, TheChosenFolderIsStoredAndProposedNextTime) {
   Window().PushButton4_Click();
   const auto pickers = Shown(DialogKind::Folder);
   ASSERT_EQ(pickers.size(), 2u);
-  EXPECT_EQ(pickers[0].proposed, "");
-  EXPECT_EQ(pickers[1].proposed, folder);
+  EXPECT_EQ(pickers[0].Proposed, "");
+  EXPECT_EQ(pickers[1].Proposed, folder);
 }
 
 TEST_F(FolderScanTest, FilesArriveFolderByFolderLevelByLevel) {
@@ -189,9 +188,8 @@ TEST_F(FolderScanTest, FilesArriveFolderByFolderLevelByLevel) {
   Answer("xml", Q(tree_.Path("top")));
   Window().PushButton4_Click();
   const std::string top = tree_.Path("top");
-  EXPECT_EQ(Rows(List()), (QStringList{"/first.xml", Q(top + "/A.XML"), Q(top + "/b.xml"),
-                                       Q(top + "/sub/c.xml"), Q(top + "/zed/d.xml"),
-                                       Q(top + "/zed/deep/e.xml")}));
+  EXPECT_EQ(Rows(List()), (QStringList{"/first.xml", Q(top + "/A.XML"), Q(top + "/b.xml"), Q(top + "/sub/c.xml"),
+                                       Q(top + "/zed/d.xml"), Q(top + "/zed/deep/e.xml")}));
   EXPECT_TRUE(dialogs.Messages().empty());
 }
 
@@ -252,9 +250,9 @@ TEST_F(FolderScanTest, AFolderThatCannotBeListedIsReportedAndThePointerRestored)
   Window().PushButton4_Click();
   const auto messages = dialogs.Messages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].caption, "Application Error");
-  EXPECT_TRUE(messages[0].text.contains("in Lumivex2021/08/31.Form1.PushButton4_Click at line 118"))
-      << messages[0].text.toStdString();
+  EXPECT_EQ(messages[0].Caption, "Application Error");
+  EXPECT_TRUE(messages[0].Text.contains("in Lumivex2021/08/31.Form1.PushButton4_Click at line 118"))
+      << messages[0].Text.toStdString();
   EXPECT_EQ(List().RowCount(), 0);
   EXPECT_EQ(Window().WindowPointer().Current(), Pointer::Default);
 }
@@ -282,15 +280,14 @@ TEST_F(FolderScanTest, ACollectorFailureIsReportedWithTheCollectorsTag) {
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
   const auto messages = dialogs.Messages();
   ASSERT_EQ(messages.size(), 4u);
-  EXPECT_TRUE(messages[0].text.contains("in Lumivex2021/08/31.Form1.PushButton4_Click at line 102"))
-      << messages[0].text.toStdString();
-  EXPECT_TRUE(messages[1].text.contains("in Lumivex2021/08/31.Form1.PushButton4_Click at line 110"))
-      << messages[1].text.toStdString();
-  EXPECT_TRUE(messages[2].text.contains(
-      "in HarrowinTitle2021/08/31.AddFolder.GetSubDirectories2016 at line 112"))
-      << messages[2].text.toStdString();
-  EXPECT_TRUE(messages[3].text.contains("in Lumivex2021/08/31.Form1.PushButton4_Click at line 118"))
-      << messages[3].text.toStdString();
+  EXPECT_TRUE(messages[0].Text.contains("in Lumivex2021/08/31.Form1.PushButton4_Click at line 102"))
+      << messages[0].Text.toStdString();
+  EXPECT_TRUE(messages[1].Text.contains("in Lumivex2021/08/31.Form1.PushButton4_Click at line 110"))
+      << messages[1].Text.toStdString();
+  EXPECT_TRUE(messages[2].Text.contains("in HarrowinTitle2021/08/31.AddFolder.GetSubDirectories2016 at line 112"))
+      << messages[2].Text.toStdString();
+  EXPECT_TRUE(messages[3].Text.contains("in Lumivex2021/08/31.Form1.PushButton4_Click at line 118"))
+      << messages[3].Text.toStdString();
   EXPECT_EQ(List().RowCount(), 0);
   EXPECT_EQ(Window().WindowPointer().Current(), Pointer::Default);
 }

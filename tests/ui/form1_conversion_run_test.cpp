@@ -38,15 +38,15 @@ std::string Document(const std::string& title) {
 const std::string kMalformed = "<library>\n  <book>\n    <title>Dune</book>\n</library>\n";
 
 // What the engine makes of input with these options, encoded as the result file is.
-std::string Expected(const std::string& input, bool keepTags, bool keepData,
-                     const std::string& separator) {
+std::string Expected(const std::string& input, bool keepTags, bool keepData, const std::string& separator) {
   std::string text;
-  const ConvertResult result = ConvertFileToText(input, FlattenOptions{keepTags, keepData, separator},
-                                                 OutputEncoding::Windows1252, text);
-  EXPECT_TRUE(result.Ok()) << input << ": " << result.reason;
+  const ConvertResult result = ConvertFileToText({.InputPath = input,
+                                                  .Flatten = FlattenOptions{keepTags, keepData, separator},
+                                                  .Encoding = OutputEncoding::Windows1252},
+                                                 text);
+  EXPECT_TRUE(result.Ok()) << input << ": " << result.Reason;
   return text;
 }
-
 
 // Records the progress bar each time the window shows the hourglass (step 140, after
 // the bar got this file's value and text, and once more when the run saves its results
@@ -83,7 +83,7 @@ class ConversionRunTest : public UiTest {
 
   std::vector<QString> MessageTexts() const {
     std::vector<QString> texts;
-    for (const ShownDialog& dialog : dialogs.Messages()) texts.push_back(dialog.text);
+    for (const ShownDialog& dialog : dialogs.Messages()) texts.push_back(dialog.Text);
     return texts;
   }
   // The window after a run: idle, bar at rest.
@@ -95,13 +95,13 @@ class ConversionRunTest : public UiTest {
   }
   QString ErrorReading(const std::string& input) {
     std::string text;
-    const ConvertResult result =
-        ConvertFileToText(input, FlattenOptions{}, OutputEncoding::Windows1252, text);
-    EXPECT_EQ(result.status, ConvertStatus::ParseFailed);
+    const ConvertResult result = ConvertFileToText(
+        {.InputPath = input, .Flatten = FlattenOptions{}, .Encoding = OutputEncoding::Windows1252}, text);
+    EXPECT_EQ(result.Status, ConvertStatus::ParseFailed);
     return QString("Error reading %1\r\nerror:%2\r\nLine:%3\r\nposition:%4")
-        .arg(QString::fromStdString(input), QString::fromStdString(result.reason))
-        .arg(result.line)
-        .arg(result.column);
+        .arg(QString::fromStdString(input), QString::fromStdString(result.Reason))
+        .arg(result.Line)
+        .arg(result.Column);
   }
 
   TempTree tree;
@@ -111,16 +111,16 @@ class ConversionRunTest : public UiTest {
 
 // Every separator button, both save modes: the results are the engine's, byte for byte.
 struct EndToEndCase {
-  const char* name;
-  int separatorOption;
-  QString text2;
-  std::string separator;
-  bool keepTags;
-  bool keepData;
-  bool besideSource;
+  const char* Name;
+  int SeparatorOption;
+  QString Text2;
+  std::string Separator;
+  bool KeepTags;
+  bool KeepData;
+  bool BesideSource;
 };
 
-void PrintTo(const EndToEndCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const EndToEndCase& c, std::ostream* out) { *out << c.Name; }
 
 class EndToEndTest : public ConversionRunTest, public ::testing::WithParamInterface<EndToEndCase> {};
 
@@ -130,11 +130,11 @@ TEST_P(EndToEndTest, ResultsAreTheEnginesOwn) {
   const std::string b = tree.File("in/sub/b.data.xml", Document("Caf\xC3\xA9 &amp; cr\xC3\xA8me"));
   const std::string readme = tree.File("in/README", Document("R"));
   Form1& window = Prepare({a, b, readme});
-  Find<QLineEdit>("Text2")->setText(c.text2);
-  Option(c.separatorOption)->click();
-  Find<QCheckBox>("Check1")->setChecked(c.keepTags);
-  Find<QCheckBox>("Check2")->setChecked(c.keepData);
-  if (c.besideSource) {
+  Find<QLineEdit>("Text2")->setText(c.Text2);
+  Option(c.SeparatorOption)->click();
+  Find<QCheckBox>("Check1")->setChecked(c.KeepTags);
+  Find<QCheckBox>("Check2")->setChecked(c.KeepData);
+  if (c.BesideSource) {
     Option(7)->click();
     Find<QLineEdit>("Text1")->setText("/no/such/folder");  // doesn't matter beside the source
   } else {
@@ -144,36 +144,35 @@ TEST_P(EndToEndTest, ResultsAreTheEnginesOwn) {
   Press();
 
   const std::vector<std::pair<std::string, std::string>> results =
-      c.besideSource ? std::vector<std::pair<std::string, std::string>>{{a, in + "/a.txt"},
-                                                                         {b, in + "/sub/b.data.txt"},
-                                                                         {readme, in + "/README.txt"}}
+      c.BesideSource ? std::vector<std::pair<std::string, std::string>>{{a, in + "/a.txt"},
+                                                                        {b, in + "/sub/b.data.txt"},
+                                                                        {readme, in + "/README.txt"}}
                      : std::vector<std::pair<std::string, std::string>>{
                            {a, out + "/a.txt"}, {b, out + "/b.data.txt"}, {readme, out + "/README.txt"}};
   for (const auto& [input, result] : results) {
     ASSERT_TRUE(fs::exists(result)) << result;
-    EXPECT_EQ(ReadFile(result), Expected(input, c.keepTags, c.keepData, c.separator)) << result;
+    EXPECT_EQ(ReadFile(result), Expected(input, c.KeepTags, c.KeepData, c.Separator)) << result;
   }
-  if (!c.besideSource) {
+  if (!c.BesideSource) {
     EXPECT_EQ(FolderNames(out).size(), 3u);
   }
   ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].text, "Done.");
-  EXPECT_EQ(dialogs.shown[0].caption, ApplicationTitle());
-  EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::None);
-  EXPECT_EQ(dialogs.shown[0].buttons, MessageButtons::Ok);
+  EXPECT_EQ(dialogs.shown[0].Text, "Done.");
+  EXPECT_EQ(dialogs.shown[0].Caption, ApplicationTitle());
+  EXPECT_EQ(dialogs.shown[0].Icon, MessageIcon::None);
+  EXPECT_EQ(dialogs.shown[0].Buttons, MessageButtons::Ok);
   ExpectIdle();
   EXPECT_EQ(window.ListView1()->RowCount(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SeparatorsAndSaveModes, EndToEndTest,
-    ::testing::Values(EndToEndCase{"CommaToFolder", 1, "|", ",", true, true, false},
-                      EndToEndCase{"CommaSpaceBeside", 2, "|", ", ", true, true, true},
-                      EndToEndCase{"SpaceTagsOnly", 3, "|", " ", true, false, false},
-                      EndToEndCase{"TabDataOnly", 4, "|", "\t", false, true, true},
-                      EndToEndCase{"OtherAsTyped", 5, " :: ", " :: ", true, true, false},
-                      EndToEndCase{"OtherEmpty", 5, "", "", true, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SeparatorsAndSaveModes, EndToEndTest,
+                         ::testing::Values(EndToEndCase{"CommaToFolder", 1, "|", ",", true, true, false},
+                                           EndToEndCase{"CommaSpaceBeside", 2, "|", ", ", true, true, true},
+                                           EndToEndCase{"SpaceTagsOnly", 3, "|", " ", true, false, false},
+                                           EndToEndCase{"TabDataOnly", 4, "|", "\t", false, true, true},
+                                           EndToEndCase{"OtherAsTyped", 5, " :: ", " :: ", true, true, false},
+                                           EndToEndCase{"OtherEmpty", 5, "", "", true, true, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ConversionRunTest, NoSeparatorSelectedJoinsWithNothing) {
   const std::string a = tree.File("in/a.xml", Document("Dune"));
@@ -197,9 +196,9 @@ TEST_F(ConversionRunTest, MalformedFileInTheMiddleIsReportedAndTheOthersConverte
   ASSERT_EQ(MessageTexts(), (std::vector<QString>{ErrorReading(b), "Done."}));
   EXPECT_TRUE(MessageTexts()[0].contains("\r\nLine:3\r\nposition:"));
   for (const ShownDialog& box : dialogs.Messages()) {
-    EXPECT_EQ(box.caption, ApplicationTitle());
-    EXPECT_EQ(box.icon, MessageIcon::None);
-    EXPECT_EQ(box.buttons, MessageButtons::Ok);
+    EXPECT_EQ(box.Caption, ApplicationTitle());
+    EXPECT_EQ(box.Icon, MessageIcon::None);
+    EXPECT_EQ(box.Buttons, MessageButtons::Ok);
   }
   EXPECT_EQ(ReadFile(out + "/a.txt"), Expected(a, true, true, ","));
   EXPECT_EQ(ReadFile(out + "/b.txt"), "earlier result");
@@ -278,7 +277,7 @@ TEST_F(ConversionRunTest, Unprivileged_FailedSaveToDiskIsAFailedWrite) {
   std::vector<std::pair<bool, QString>> stateDuringBoxes;
   dialogs.whileShown = [&](const ShownDialog& box) {
     stateDuringBoxes.emplace_back(window.IsBusy(), window.ProgressBar1()->text());
-    if (box.text.startsWith("Error reading")) ::chmod(closed.c_str(), 0);
+    if (box.Text.startsWith("Error reading")) ::chmod(closed.c_str(), 0);
   };
   Press();
   ::chmod(closed.c_str(), 0755);
@@ -345,31 +344,31 @@ TEST_F(ConversionRunTest, TenThousandFilesWithAHundredMalformed) {
 
 // The early exits: their message, and nothing else changes.
 struct EarlyExitCase {
-  const char* name;
-  bool addFile;
-  const char* folder;  // "FILE": a regular file; "" the empty box
-  QString message;
+  const char* Name;
+  bool AddFile;
+  const char* Folder;  // "FILE": a regular file; "" the empty box
+  QString Message;
 };
 
-void PrintTo(const EarlyExitCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const EarlyExitCase& c, std::ostream* out) { *out << c.Name; }
 
 class EarlyExitTest : public ConversionRunTest, public ::testing::WithParamInterface<EarlyExitCase> {};
 
 TEST_P(EarlyExitTest, ShowsItsMessageOnly) {
   const EarlyExitCase& c = GetParam();
   const std::string input = tree.File("in/a.xml", Document("A"));
-  Form1& window = Prepare(c.addFile ? std::vector<std::string>{input} : std::vector<std::string>{});
-  const std::string folder = std::string(c.folder) == "FILE" ? tree.File("plain", "x") : c.folder;
-  if (std::string(c.folder) != "OUT") Find<QLineEdit>("Text1")->setText(QString::fromStdString(folder));
+  Form1& window = Prepare(c.AddFile ? std::vector<std::string>{input} : std::vector<std::string>{});
+  const std::string folder = std::string(c.Folder) == "FILE" ? tree.File("plain", "x") : c.Folder;
+  if (std::string(c.Folder) != "OUT") Find<QLineEdit>("Text1")->setText(QString::fromStdString(folder));
   window.SetPointer(Pointer::Hand);
   window.SetProgressValue(40);
   window.SetProgressText("earlier");
   Press();
 
   ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].text, c.message);
-  EXPECT_EQ(dialogs.shown[0].caption, ApplicationTitle());
-  EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::None);
+  EXPECT_EQ(dialogs.shown[0].Text, c.Message);
+  EXPECT_EQ(dialogs.shown[0].Caption, ApplicationTitle());
+  EXPECT_EQ(dialogs.shown[0].Icon, MessageIcon::None);
   EXPECT_FALSE(window.IsConverting());
   EXPECT_EQ(window.WindowPointer().Current(), Pointer::Hand);
   EXPECT_EQ(window.ProgressBar1()->value(), 40);
@@ -379,45 +378,45 @@ TEST_P(EarlyExitTest, ShowsItsMessageOnly) {
 }
 
 const QString kNoFolder = "Folder does not exist. Please select another folder.";
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EarlyExitTest,
-    ::testing::Values(EarlyExitCase{"EmptyList", false, "OUT", "No files added."},
-                      EarlyExitCase{"EmptyListAndNoFolder", false, "/no/such", "No files added."},
-                      EarlyExitCase{"MissingFolder", true, "/no/such/folder", kNoFolder},
-                      EarlyExitCase{"FolderIsAFile", true, "FILE", kNoFolder},
-                      EarlyExitCase{"EmptyFolderBox", true, "", kNoFolder}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EarlyExitTest,
+                         ::testing::Values(EarlyExitCase{"EmptyList", false, "OUT", "No files added."},
+                                           EarlyExitCase{"EmptyListAndNoFolder", false, "/no/such",
+                                                         "No files added."},
+                                           EarlyExitCase{"MissingFolder", true, "/no/such/folder", kNoFolder},
+                                           EarlyExitCase{"FolderIsAFile", true, "FILE", kNoFolder},
+                                           EarlyExitCase{"EmptyFolderBox", true, "", kNoFolder}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // A result that can't be written: the error box of step 160, nothing partial left,
 // and the next file is still converted.
 struct FailedWriteCase {
-  const char* name;
-  std::string content;
-  std::function<void(TempTree&)> prepare;  // makes out/bad.txt unwritable
+  const char* Name;
+  std::string Content;
+  std::function<void(TempTree&)> Prepare;  // makes out/bad.txt unwritable
 };
 
-void PrintTo(const FailedWriteCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FailedWriteCase& c, std::ostream* out) { *out << c.Name; }
 
 class FailedWriteTest : public ConversionRunTest, public ::testing::WithParamInterface<FailedWriteCase> {};
 
 TEST_P(FailedWriteTest, ReportsStep160AndGoesOn) {
   const FailedWriteCase& c = GetParam();
-  const std::string bad = tree.File("in/bad.xml", c.content);
+  const std::string bad = tree.File("in/bad.xml", c.Content);
   const std::string good = tree.File("in/good.xml", Document("good"));
-  c.prepare(tree);
+  c.Prepare(tree);
   const auto before = FolderNames(out);
   Prepare({bad, good});
   Press();
 
   const auto boxes = dialogs.Messages();
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].caption, kErrorBoxCaption);
-  EXPECT_EQ(boxes[0].icon, MessageIcon::Exclamation);
+  EXPECT_EQ(boxes[0].Caption, kErrorBoxCaption);
+  EXPECT_EQ(boxes[0].Icon, MessageIcon::Exclamation);
   const QString tail = ErrorBoxText("", "in Lumivex2021/08/31.Form1.PushButton2_Click ", 160);
-  EXPECT_TRUE(boxes[0].text.endsWith(tail)) << boxes[0].text.toStdString();
-  EXPECT_TRUE(boxes[0].text.startsWith("Cannot write " + Q(out + "/bad.txt") + ": "))
-      << boxes[0].text.toStdString();
-  EXPECT_EQ(boxes[1].text, "Done.");
+  EXPECT_TRUE(boxes[0].Text.endsWith(tail)) << boxes[0].Text.toStdString();
+  EXPECT_TRUE(boxes[0].Text.startsWith("Cannot write " + Q(out + "/bad.txt") + ": "))
+      << boxes[0].Text.toStdString();
+  EXPECT_EQ(boxes[1].Text, "Done.");
 
   EXPECT_EQ(ReadFile(out + "/good.txt"), Expected(good, true, true, ","));
   EXPECT_TRUE(TemporaryFiles(out).empty());
@@ -430,12 +429,11 @@ TEST_P(FailedWriteTest, ReportsStep160AndGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedWriteTest,
-    ::testing::Values(
-        FailedWriteCase{"CharacterOutsideWindows1252", "<a>price \xE2\x82\xAC 5 \xE2\x9C\x93</a>",
-                        [](TempTree& t) { t.File("out/bad.txt", "earlier result"); }},
-        FailedWriteCase{"ResultPathIsAFolder", Document("folder"),
-                        [](TempTree& t) { t.Folder("out/bad.txt"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(FailedWriteCase{"CharacterOutsideWindows1252", "<a>price \xE2\x82\xAC 5 \xE2\x9C\x93</a>",
+                                      [](TempTree& t) { t.File("out/bad.txt", "earlier result"); }},
+                      FailedWriteCase{"ResultPathIsAFolder", Document("folder"),
+                                      [](TempTree& t) { t.Folder("out/bad.txt"); }}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 #ifndef _WIN32  // permission bits
 TEST_F(ConversionRunTest, ReadOnlyFolderBesideTheSourceIsAFailedWrite) {
@@ -447,7 +445,7 @@ TEST_F(ConversionRunTest, ReadOnlyFolderBesideTheSourceIsAFailedWrite) {
   Option(7)->click();
   Press();
   ASSERT_EQ(dialogs.Messages().size(), 2u);
-  EXPECT_TRUE(dialogs.Messages()[0].text.contains("at line 160"));
+  EXPECT_TRUE(dialogs.Messages()[0].Text.contains("at line 160"));
   EXPECT_EQ(FolderNames(in + "/locked"), std::vector<std::string>{"bad.xml"});
   EXPECT_EQ(ReadFile(in + "/good.txt"), Expected(good, true, true, ","));
 }
@@ -471,7 +469,7 @@ TEST_F(ConversionRunTest, BusyRulesHoldWhileTheRunLetsTheLoopRun) {
   FileListView* list = window.ListView1();
   bool checked = false;
   dialogs.whileShown = [&](const ShownDialog& box) {
-    if (checked || !box.text.startsWith("Error reading")) return;
+    if (checked || !box.Text.startsWith("Error reading")) return;
     checked = true;
     EXPECT_TRUE(window.IsConverting());
     EXPECT_TRUE(window.IsBusy());
@@ -504,18 +502,19 @@ TEST_F(ConversionRunTest, OptionChangesDuringARunTakeEffectWhereTheyAreSampled) 
   Prepare({a, b, c});
   int box = 0;
   dialogs.whileShown = [&](const ShownDialog& shown) {
-    if (!shown.text.startsWith("Error reading")) return;
+    if (!shown.Text.startsWith("Error reading")) return;
     ++box;
     Find<QCheckBox>("Check1")->click();  // tags off from b on
     Option(3)->click();                  // "Space": only from the next run
     Option(7)->click();                  // b beside its source
   };
   // c goes to another folder: switched as c's progress shows, before its output path.
-  const auto switchFolder = QObject::connect(Window().ProgressBar1(), &QProgressBar::valueChanged, [&](int value) {
-    if (value != 100) return;
-    Option(6)->click();
-    Find<QLineEdit>("Text1")->setText(QString::fromStdString(other));
-  });
+  const auto switchFolder =
+      QObject::connect(Window().ProgressBar1(), &QProgressBar::valueChanged, [&](int value) {
+        if (value != 100) return;
+        Option(6)->click();
+        Find<QLineEdit>("Text1")->setText(QString::fromStdString(other));
+      });
   Press();
   EXPECT_EQ(box, 1);
   EXPECT_EQ(ReadFile(in + "/b.txt"), Expected(b, false, true, ","));
@@ -534,7 +533,7 @@ TEST_F(ConversionRunTest, NoSaveButtonSelectedReusesThePreviousResultPath) {
   const std::string c = tree.File("in/c.xml", Document("C"));
   Prepare({a, b, c});
   dialogs.whileShown = [&](const ShownDialog& shown) {
-    if (!shown.text.startsWith("Error reading")) return;
+    if (!shown.Text.startsWith("Error reading")) return;
     Option(6)->setAutoExclusive(false);
     Option(6)->setChecked(false);
   };
@@ -554,9 +553,9 @@ TEST_F(ConversionRunTest, NoSaveButtonForTheFirstFileIsAFailedWrite) {
   Press();
   // The folder check passes (the folder box names a folder); the empty path fails.
   ASSERT_EQ(dialogs.Messages().size(), 2u);
-  EXPECT_EQ(dialogs.Messages()[0].caption, kErrorBoxCaption);
-  EXPECT_TRUE(dialogs.Messages()[0].text.contains("at line 160"));
-  EXPECT_EQ(dialogs.Messages()[1].text, "Done.");
+  EXPECT_EQ(dialogs.Messages()[0].Caption, kErrorBoxCaption);
+  EXPECT_TRUE(dialogs.Messages()[0].Text.contains("at line 160"));
+  EXPECT_EQ(dialogs.Messages()[1].Text, "Done.");
 }
 
 // Rows dragged into another order while the run waits are read where they now stand.
@@ -576,7 +575,7 @@ TEST_F(ConversionRunTest, ReorderedRowsAreReadWhenReached) {
     QApplication::sendEvent(list->viewport(), &event);
   };
   dialogs.whileShown = [&](const ShownDialog& shown) {
-    if (!shown.text.startsWith("Error reading")) return;
+    if (!shown.Text.startsWith("Error reading")) return;
     mouse(QEvent::MouseButtonPress, 3);
     mouse(QEvent::MouseMove, 2);
     mouse(QEvent::MouseButtonRelease, 2);
@@ -625,7 +624,8 @@ class BigFileTest : public ConversionRunTest {
     std::string block;
     for (int i = 0; i < 1000; ++i) {
       block += "  <record id=\"" + std::to_string(i) +
-               "\">\n    <name>Ren\xC3\xA9" " Schmidt</name>\n    <city>Z\xC3\xBCrich</city>\n"
+               "\">\n    <name>Ren\xC3\xA9"
+               " Schmidt</name>\n    <city>Z\xC3\xBCrich</city>\n"
                "    <amount currency=\"EUR\">123.45</amount>\n    <note>a &amp; b</note>\n  </record>\n";
     }
     file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<records>\n";

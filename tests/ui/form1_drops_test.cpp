@@ -13,7 +13,6 @@
 namespace tessaline::testing {
 namespace {
 
-
 class DropTest : public UiTest {
  protected:
   void SetUp() override {
@@ -34,8 +33,8 @@ class DropTest : public UiTest {
   }
   // Whether the list lets this data be dropped, as a drag entering it finds out.
   bool Accepts(const QMimeData& data) {
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data,
-                          Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
     enter.setAccepted(false);
     QApplication::sendEvent(List().viewport(), &enter);
     return enter.isAccepted();
@@ -78,9 +77,8 @@ TEST_F(DropTest, FilesAndFoldersArriveInTheDropsOrder) {
   const std::string gone = tree_.Path("gone.xml");
   Drop(*Files({tree_.Path("B"), plain, tree_.Path("A"), tilde, hidden, gone}));
   const std::string a = tree_.Path("A");
-  EXPECT_EQ(Rows(), (QStringList{Q(tree_.Path("B/c.dat")), Q(plain), Q(a + "/a.xml"),
-                                 Q(a + "/notes.txt"), Q(a + "/sub/b.xml"), Q(tilde), Q(hidden),
-                                 Q(gone)}));
+  EXPECT_EQ(Rows(), (QStringList{Q(tree_.Path("B/c.dat")), Q(plain), Q(a + "/a.xml"), Q(a + "/notes.txt"),
+                                 Q(a + "/sub/b.xml"), Q(tilde), Q(hidden), Q(gone)}));
   EXPECT_TRUE(dialogs.shown.empty());
 }
 

@@ -29,10 +29,10 @@ class KeyboardTest : public UiTest {
 };
 
 struct EnterKey {
-  const char* name;
-  Qt::Key key;
-  Qt::KeyboardModifiers modifiers;
-  friend void PrintTo(const EnterKey& k, std::ostream* out) { *out << k.name; }
+  const char* Name;
+  Qt::Key Key;
+  Qt::KeyboardModifiers Modifiers;
+  friend void PrintTo(const EnterKey& k, std::ostream* out) { *out << k.Name; }
 };
 
 const EnterKey kEnterKeys[] = {{"Enter", Qt::Key_Return, Qt::NoModifier},
@@ -40,38 +40,36 @@ const EnterKey kEnterKeys[] = {{"Enter", Qt::Key_Return, Qt::NoModifier},
 
 // A push button and the first dialog its handler shows.
 struct ButtonCase {
-  const char* button;
-  DialogKind shows;
-  friend void PrintTo(const ButtonCase& c, std::ostream* out) { *out << c.button; }
+  const char* Button;
+  DialogKind Shows;
+  friend void PrintTo(const ButtonCase& c, std::ostream* out) { *out << c.Button; }
 };
 
-class EnterOnAButtonTest
-    : public KeyboardTest,
-      public ::testing::WithParamInterface<std::tuple<ButtonCase, EnterKey>> {};
+class EnterOnAButtonTest : public KeyboardTest,
+                           public ::testing::WithParamInterface<std::tuple<ButtonCase, EnterKey>> {};
 
 TEST_P(EnterOnAButtonTest, PressesTheFocusedButton) {
   const auto& [button, key] = GetParam();
-  PressOn(button.button, key.key, key.modifiers);
-  ASSERT_FALSE(dialogs.shown.empty()) << button.button;
-  EXPECT_EQ(dialogs.shown.front().kind, button.shows);
+  PressOn(button.Button, key.Key, key.Modifiers);
+  ASSERT_FALSE(dialogs.shown.empty()) << button.Button;
+  EXPECT_EQ(dialogs.shown.front().Kind, button.Shows);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, EnterOnAButtonTest,
-    ::testing::Combine(::testing::Values(ButtonCase{"PushButton1", DialogKind::Open},
-                                         ButtonCase{"PushButton2", DialogKind::Message},
-                                         ButtonCase{"PushButton4", DialogKind::Input},
-                                         ButtonCase{"PushButton9", DialogKind::Folder}),
-                       ::testing::ValuesIn(kEnterKeys)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).button) + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Buttons, EnterOnAButtonTest,
+                         ::testing::Combine(::testing::Values(ButtonCase{"PushButton1", DialogKind::Open},
+                                                              ButtonCase{"PushButton2", DialogKind::Message},
+                                                              ButtonCase{"PushButton4", DialogKind::Input},
+                                                              ButtonCase{"PushButton9", DialogKind::Folder}),
+                                            ::testing::ValuesIn(kEnterKeys)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).Button) + std::get<1>(info.param).Name;
+                         });
 
 TEST_F(KeyboardTest, EnterOnClearListClearsTheList) {
   for (const EnterKey& key : kEnterKeys) {
     Window().ListView1()->AddPath("/data/b.xml");
-    PressOn("PushButton6", key.key, key.modifiers);
-    EXPECT_EQ(Window().ListView1()->RowCount(), 0) << key.name;
+    PressOn("PushButton6", key.Key, key.Modifiers);
+    EXPECT_EQ(Window().ListView1()->RowCount(), 0) << key.Name;
   }
 }
 
@@ -91,7 +89,7 @@ TEST_F(KeyboardTest, EnterElsewherePressesNoButton) {
   Window().ListView1()->setCurrentIndex(Window().ListView1()->model()->index(0, 0));
   for (const char* control : {"ListView1", "Option2", "Check1", "Text1", "Text2"}) {
     for (const EnterKey& key : kEnterKeys) {
-      PressOn(control, key.key, key.modifiers);
+      PressOn(control, key.Key, key.Modifiers);
     }
   }
   EXPECT_TRUE(dialogs.shown.empty());

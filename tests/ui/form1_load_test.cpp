@@ -54,7 +54,7 @@ TEST_F(HomeFolderTest, WithoutADesktopFolderTheHomeFolderIsTheDefault) {
   Window().ListView1()->AddPath(Q(input));
   Find<QPushButton>("PushButton2")->click();
   ASSERT_EQ(dialogs.Messages().size(), 1u);
-  EXPECT_EQ(dialogs.Messages()[0].text, "Done.");
+  EXPECT_EQ(dialogs.Messages()[0].Text, "Done.");
   EXPECT_TRUE(QFile::exists(Q(home + "/a.txt")));
 }
 
@@ -70,8 +70,7 @@ class SingleSeparatorTest : public UiTest, public ::testing::WithParamInterface<
 TEST_P(SingleSeparatorTest, RestoresTheOneSelectedSeparator) {
   for (int i = 1; i <= 5; ++i) Store(QString("Option%1").arg(i), i == GetParam() ? "True" : "False");
   NewWindow();
-  EXPECT_EQ(SelectedSeparators(),
-            std::vector<int>{GetParam()});
+  EXPECT_EQ(SelectedSeparators(), std::vector<int>{GetParam()});
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSeparator, SingleSeparatorTest, ::testing::Range(1, 6));
@@ -123,15 +122,13 @@ TEST_F(Form1LoadTest, StoredTextsComeBackAsTheyAre) {
 }
 
 struct BadValue {
-  const char* key;
-  const char* value;
-  int step;
-  const char* description;
-  const char* control;
-  bool layoutValue;  // the control's state as laid out
-  friend void PrintTo(const BadValue& v, std::ostream* out) {
-    *out << v.key << "=\"" << v.value << '"';
-  }
+  const char* Key;
+  const char* Value;
+  int Step;
+  const char* Description;
+  const char* Control;
+  bool LayoutValue;  // the control's state as laid out
+  friend void PrintTo(const BadValue& v, std::ostream* out) { *out << v.Key << "=\"" << v.Value << '"'; }
 };
 
 class UnconvertibleValueTest : public UiTest, public ::testing::WithParamInterface<BadValue> {};
@@ -140,19 +137,18 @@ TEST_P(UnconvertibleValueTest, ShowsTheErrorBoxAndKeepsTheLayoutValue) {
   const BadValue& bad = GetParam();
   Store("Other", "earlier steps ran");
   Store("Option7", "False");
-  if (QString(bad.key) != "Check2") Store("Check2", "0");  // a later step
-  Store(bad.key, bad.value);
+  if (QString(bad.Key) != "Check2") Store("Check2", "0");  // a later step
+  Store(bad.Key, bad.Value);
   NewWindow();
 
   ASSERT_EQ(dialogs.Messages().size(), 1u);
   const ShownDialog box = dialogs.Messages()[0];
-  EXPECT_EQ(box.caption, "Application Error");
-  EXPECT_EQ(box.icon, MessageIcon::Exclamation);
-  EXPECT_EQ(box.text, ErrorBoxText(bad.description, "in Lumivex2021/08/31.Form1.Form_Load ",
-                                   bad.step));
-  EXPECT_EQ(Find<QAbstractButton>(bad.control)->isChecked(), bad.layoutValue);
+  EXPECT_EQ(box.Caption, "Application Error");
+  EXPECT_EQ(box.Icon, MessageIcon::Exclamation);
+  EXPECT_EQ(box.Text, ErrorBoxText(bad.Description, "in Lumivex2021/08/31.Form1.Form_Load ", bad.Step));
+  EXPECT_EQ(Find<QAbstractButton>(bad.Control)->isChecked(), bad.LayoutValue);
   EXPECT_EQ(Find<QLineEdit>("Text2")->text(), "earlier steps ran");
-  if (bad.step < 134) {
+  if (bad.Step < 134) {
     EXPECT_FALSE(Find<QCheckBox>("Check2")->isChecked());
   }
   EXPECT_EQ(Find<QGroupBox>("Frame4")->isEnabled(), Option(6)->isChecked());
@@ -171,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{"Option8", "utf-8", 146, "Type mismatch", "Option8", true},
                       BadValue{"Option9", "", 148, "Type mismatch", "Option9", false}),
     [](const ::testing::TestParamInfo<BadValue>& info) {
-      return std::string(info.param.key) + "_" + std::to_string(info.index);
+      return std::string(info.param.Key) + "_" + std::to_string(info.index);
     });
 
 // A box of start-up stands centred where the window then appears, not over the corner
@@ -190,8 +186,7 @@ TEST_F(Form1LoadTest, StartUpBoxIsCentredOverTheWindowToCome) {
   // still to come, may move it by that much.
   const QPoint offset = boxGeometry.center() - window.geometry().center();
   EXPECT_LE(offset.manhattanLength(), 40)
-      << "box " << boxGeometry.x() << "," << boxGeometry.y() << " window " << window.x() << ","
-      << window.y();
+      << "box " << boxGeometry.x() << "," << boxGeometry.y() << " window " << window.x() << "," << window.y();
   EXPECT_NE(window.pos(), QPoint(0, 0));
 }
 
@@ -203,8 +198,8 @@ TEST_F(Form1LoadTest, UnreadableHandPointerIsReportedAndTheHandShowsTheArrow) {
   bad.close();
   Form1& window = NewWindow(program.path());
   ASSERT_EQ(dialogs.Messages().size(), 1u);
-  EXPECT_TRUE(dialogs.Messages()[0].text.startsWith("Invalid picture\r\n"));
-  EXPECT_TRUE(dialogs.Messages()[0].text.contains("Form_Load at line 102\r\r"));
+  EXPECT_TRUE(dialogs.Messages()[0].Text.startsWith("Invalid picture\r\n"));
+  EXPECT_TRUE(dialogs.Messages()[0].Text.contains("Form_Load at line 102\r\r"));
   EXPECT_FALSE(window.WindowPointer().HasHandImage());
   window.SetPointer(Pointer::Hand);
   EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);

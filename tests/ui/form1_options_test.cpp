@@ -99,9 +99,9 @@ TEST_F(Form1OptionsTest, UnwritableStoreKeepsTheNewValueQuietly) {
 #endif
 
 struct PickCase {
-  const char* chosen;
-  const char* text1;
-  friend void PrintTo(const PickCase& c, std::ostream* out) { *out << '"' << c.chosen << '"'; }
+  const char* Chosen;
+  const char* Text1;
+  friend void PrintTo(const PickCase& c, std::ostream* out) { *out << '"' << c.Chosen << '"'; }
 };
 
 class FolderPickTest : public UiTest, public ::testing::WithParamInterface<PickCase> {};
@@ -111,22 +111,21 @@ TEST_P(FolderPickTest, PickedFolderGoesToText1WithOneTrailingSlash) {
   NewWindow();
   Find<QLineEdit>("Text1")->setText("/typed/elsewhere/");
   // The picker gives the platform's own form, and so does the box.
-  const QString chosen = Q(GetParam().chosen);
+  const QString chosen = Q(GetParam().Chosen);
   dialogs.folderAnswers.push_back(chosen);
   Find<QPushButton>("PushButton9")->click();
 
   ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].kind, DialogKind::Folder);
-  EXPECT_EQ(dialogs.shown[0].text, "Please select folder:");
-  EXPECT_EQ(dialogs.shown[0].proposed, "/start/here");  // not the folder in Text1
-  EXPECT_EQ(Find<QLineEdit>("Text1")->text(), Q(GetParam().text1));
-  EXPECT_EQ(Stored("Text1"), Q(GetParam().text1));
+  EXPECT_EQ(dialogs.shown[0].Kind, DialogKind::Folder);
+  EXPECT_EQ(dialogs.shown[0].Text, "Please select folder:");
+  EXPECT_EQ(dialogs.shown[0].Proposed, "/start/here");  // not the folder in Text1
+  EXPECT_EQ(Find<QLineEdit>("Text1")->text(), Q(GetParam().Text1));
+  EXPECT_EQ(Stored("Text1"), Q(GetParam().Text1));
   EXPECT_EQ(Stored("LastFolderDot"), chosen);  // as the picker gave it
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, FolderPickTest,
-                         ::testing::Values(PickCase{"/data/xml", "/data/xml/"},
-                                           PickCase{"/", "/"},
+                         ::testing::Values(PickCase{"/data/xml", "/data/xml/"}, PickCase{"/", "/"},
                                            PickCase{"/odd/ends/", "/odd/ends/"}));
 
 TEST_F(Form1OptionsTest, CancelledPickChangesNothing) {
@@ -144,7 +143,7 @@ TEST_F(Form1OptionsTest, EmptyStartFolderWhenNothingWasPickedBefore) {
   NewWindow();
   Find<QPushButton>("PushButton9")->click();
   ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].proposed, "");
+  EXPECT_EQ(dialogs.shown[0].Proposed, "");
 }
 
 class SeparatorGuardTest : public UiTest {
@@ -168,12 +167,12 @@ TEST_F(SeparatorGuardTest, LeavingAnEmptyBoxAsksForAValueAndReturnsTheFocus) {
 
   ASSERT_EQ(dialogs.Messages().size(), 1u);
   const ShownDialog box = dialogs.Messages()[0];
-  EXPECT_EQ(box.text, "You forgot to input a value.");
-  EXPECT_EQ(box.caption, "Tessaline");
-  EXPECT_EQ(box.icon, MessageIcon::None);
-  EXPECT_EQ(box.buttons, MessageButtons::Ok);
+  EXPECT_EQ(box.Text, "You forgot to input a value.");
+  EXPECT_EQ(box.Caption, "Tessaline");
+  EXPECT_EQ(box.Icon, MessageIcon::None);
+  EXPECT_EQ(box.Buttons, MessageButtons::Ok);
   EXPECT_TRUE(text2->hasFocus());
-  EXPECT_EQ(text2->text(), "");       // nothing restored
+  EXPECT_EQ(text2->text(), "");  // nothing restored
   EXPECT_EQ(Stored("Other"), "");
 }
 

@@ -12,8 +12,8 @@ class Form1PointerTest : public UiTest {
  protected:
   void MoveOver(QWidget* widget) {
     const QPointF point(2, 2);
-    QMouseEvent move(QEvent::MouseMove, point, widget->mapToGlobal(point), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, point, widget->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
   }
   Pointer Current() { return Window().WindowPointer().Current(); }
@@ -21,8 +21,8 @@ class Form1PointerTest : public UiTest {
 
 TEST_F(Form1PointerTest, HandOverButtonsArrowOverBackgroundAndFrames) {
   Form1& window = NewWindow();
-  for (const char* button : {"PushButton1", "PushButton2", "PushButton4", "PushButton6",
-                             "PushButton7", "PushButton9"}) {
+  for (const char* button :
+       {"PushButton1", "PushButton2", "PushButton4", "PushButton6", "PushButton7", "PushButton9"}) {
     window.SetPointer(Pointer::Default);
     MoveOver(Find<QWidget>(button));
     EXPECT_EQ(Current(), Pointer::Hand) << button;

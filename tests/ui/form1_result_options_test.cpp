@@ -77,13 +77,13 @@ TEST_F(ResultOptionsTest, CaptionsFitTheirControls) {
 }
 
 struct OptionSet {
-  const char* name;
-  bool attributes;
-  bool csv;
-  bool utf8;
-  int separator;  // the separator button
-  std::vector<std::string> arguments;  // tessaline-convert's for the same choices
-  friend void PrintTo(const OptionSet& o, std::ostream* out) { *out << o.name; }
+  const char* Name;
+  bool Attributes;
+  bool Csv;
+  bool Utf8;
+  int Separator;                       // the separator button
+  std::vector<std::string> Arguments;  // tessaline-convert's for the same choices
+  friend void PrintTo(const OptionSet& o, std::ostream* out) { *out << o.Name; }
 };
 
 class SameAsTheToolTest : public UiTest, public ::testing::WithParamInterface<OptionSet> {
@@ -97,32 +97,35 @@ class SameAsTheToolTest : public UiTest, public ::testing::WithParamInterface<Op
 // The window and tessaline-convert, given the same choices, write the same bytes.
 TEST_P(SameAsTheToolTest, WindowWritesWhatTheToolWrites) {
   const OptionSet& set = GetParam();
-  const std::string body = set.utf8 ? "Zh\xC5\x8Du \xE4\xB8\xAD" : "caf\xC3\xA9";
-  const std::string input = tree.File(
-      "in/doc.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<shelf kind=\"a, &quot;b&quot;\">\n"
-                    "  <book id=\"7\" lang=\"en\"><title>" + body + ", \"quoted\"</title><note/></book>\n"
+  const std::string body = set.Utf8 ? "Zh\xC5\x8Du \xE4\xB8\xAD" : "caf\xC3\xA9";
+  const std::string input =
+      tree.File("in/doc.xml",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<shelf kind=\"a, &quot;b&quot;\">\n"
+                "  <book id=\"7\" lang=\"en\"><title>" +
+                    body +
+                    ", \"quoted\"</title><note/></book>\n"
                     "</shelf>\n");
   Store("Text1", QString::fromStdString(windowOut));
-  Store("Check3", set.attributes ? "1" : "0");
-  Store("Check4", set.csv ? "1" : "0");
-  Store("Option8", set.utf8 ? "False" : "True");
-  Store("Option9", set.utf8 ? "True" : "False");
+  Store("Check3", set.Attributes ? "1" : "0");
+  Store("Check4", set.Csv ? "1" : "0");
+  Store("Option8", set.Utf8 ? "False" : "True");
+  Store("Option9", set.Utf8 ? "True" : "False");
   Form1& window = NewWindow();
-  Option(set.separator)->click();
+  Option(set.Separator)->click();
   window.ListView1()->AddPath(Q(input));
   Find<QPushButton>("PushButton2")->click();
   ASSERT_EQ(dialogs.Messages().size(), 1u);
-  EXPECT_EQ(dialogs.Messages()[0].text, "Done.");
+  EXPECT_EQ(dialogs.Messages()[0].Text, "Done.");
 
   std::vector<std::string> arguments{kConvert, "-o", toolOut};
-  arguments.insert(arguments.end(), set.arguments.begin(), set.arguments.end());
+  arguments.insert(arguments.end(), set.Arguments.begin(), set.Arguments.end());
   arguments.push_back(input);
   const ChildOutcome tool = RunProgram(arguments, std::chrono::seconds(60));
-  ASSERT_EQ(tool.exitCode, 0) << tool.err;
+  ASSERT_EQ(tool.ExitCode, 0) << tool.Err;
 
   const std::string result = ReadFile(windowOut + "/doc.txt");
   EXPECT_EQ(result, ReadFile(toolOut + "/doc.txt"));
-  EXPECT_EQ(result.find("@id") != std::string::npos, set.attributes) << result;
+  EXPECT_EQ(result.find("@id") != std::string::npos, set.Attributes) << result;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,10 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionSet{"Csv", false, true, false, 1, {"--csv"}},
                       OptionSet{"Utf8", false, false, true, 1, {"-e", "utf-8"}},
                       OptionSet{"AttributesCsv", true, true, false, 4, {"-s", "\\t", "--attributes", "--csv"}},
-                      OptionSet{"AttributesUtf8", true, false, true, 2, {"-s", ", ", "--attributes", "-e", "utf-8"}},
+                      OptionSet{
+                          "AttributesUtf8", true, false, true, 2, {"-s", ", ", "--attributes", "-e", "utf-8"}},
                       OptionSet{"CsvUtf8", false, true, true, 3, {"-s", " ", "--csv", "-e", "utf-8"}},
                       OptionSet{"All", true, true, true, 1, {"--attributes", "--csv", "-e", "utf-8"}}),
-    [](const ::testing::TestParamInfo<OptionSet>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OptionSet>& info) { return std::string(info.param.Name); });
 
 class ConversionChoicesTest : public UiTest {
  protected:
@@ -165,7 +169,7 @@ TEST_F(ConversionChoicesTest, CsvQuotingNeedsAOneCharacterSeparator) {
     Option(c.option)->click();
     Find<QPushButton>("PushButton2")->click();
     ASSERT_EQ(dialogs.Messages().size(), 1u) << c.option;
-    EXPECT_EQ(dialogs.Messages()[0].text,
+    EXPECT_EQ(dialogs.Messages()[0].Text,
               "CSV quoting needs a separator of exactly one character (other than a double quote).\r\r"
               "Please choose another separator, or turn CSV quoting off.");
     EXPECT_TRUE(FolderNames(out).empty()) << c.option;
@@ -179,7 +183,7 @@ TEST_F(ConversionChoicesTest, UnwritableCharacterBoxPointsToUtf8) {
   Prepare(input);
   Find<QPushButton>("PushButton2")->click();
   ASSERT_GE(dialogs.Messages().size(), 1u);
-  const QString text = dialogs.Messages()[0].text;
+  const QString text = dialogs.Messages()[0].Text;
   EXPECT_TRUE(text.contains("U+4E2D")) << text.toStdString();
   EXPECT_TRUE(text.contains(" of the result")) << text.toStdString();
   EXPECT_TRUE(text.contains("UTF-8 results can hold it")) << text.toStdString();
@@ -188,7 +192,7 @@ TEST_F(ConversionChoicesTest, UnwritableCharacterBoxPointsToUtf8) {
   Option(9)->click();
   Find<QPushButton>("PushButton2")->click();
   ASSERT_EQ(dialogs.Messages().size(), 1u);
-  EXPECT_EQ(dialogs.Messages()[0].text, "Done.");
+  EXPECT_EQ(dialogs.Messages()[0].Text, "Done.");
   EXPECT_NE(ReadFile(out + "/doc.txt").find("\xE4\xB8\xAD"), std::string::npos);
 }
 

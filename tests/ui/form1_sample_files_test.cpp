@@ -15,7 +15,6 @@ const QString kQuestion =
     "Would you like this software to open the folder where these sample files are stored (so "
     "that you can view them before working with them)?";
 
-
 class SampleFilesTest : public UiTest {
  protected:
   // A program folder whose name is not plain ASCII, so the scrambled list holds
@@ -31,7 +30,9 @@ class SampleFilesTest : public UiTest {
     return window;
   }
   QStringList Rows() { return testing::Rows(*Window().ListView1()); }
-  std::string Sample(const std::string& name) { return tree_.File(program_.substr(tree_.Path().size() + 1) + "/Samples/" + name); }
+  std::string Sample(const std::string& name) {
+    return tree_.File(program_.substr(tree_.Path().size() + 1) + "/Samples/" + name);
+  }
 
   TempTree tree_;
   std::string program_;
@@ -43,9 +44,9 @@ TEST_F(SampleFilesTest, FirstStartRecordsTheScrambledList) {
   Sample("a.xml");
   Sample("c.xml");
   const ScrambleResult expected = RecordedSampleListValue(program_);
-  ASSERT_TRUE(expected.ok);
+  ASSERT_TRUE(expected.Ok);
   Start();
-  EXPECT_EQ(Stored("Snapshot"), QString::fromStdString(expected.text));
+  EXPECT_EQ(Stored("Snapshot"), QString::fromStdString(expected.Text));
   // The recorded value holds control characters, which the file kept.
   const QString stored = Stored("Snapshot");
   EXPECT_TRUE(std::any_of(stored.begin(), stored.end(), [](QChar c) { return c.unicode() < 32; }));
@@ -82,10 +83,10 @@ TEST_F(SampleFilesTest, TheButtonAddsTheSamplesAndAsksEveryTime) {
   const auto messages = dialogs.Messages();
   ASSERT_EQ(messages.size(), 2u);
   for (const ShownDialog& question : messages) {
-    EXPECT_EQ(question.text, kQuestion);
-    EXPECT_EQ(question.caption, ApplicationTitle());
-    EXPECT_EQ(question.icon, MessageIcon::None);
-    EXPECT_EQ(question.buttons, MessageButtons::YesNo);
+    EXPECT_EQ(question.Text, kQuestion);
+    EXPECT_EQ(question.Caption, ApplicationTitle());
+    EXPECT_EQ(question.Icon, MessageIcon::None);
+    EXPECT_EQ(question.Buttons, MessageButtons::YesNo);
   }
   // No: nothing is opened.
   EXPECT_EQ(dialogs.shown.size(), 2u);
@@ -109,12 +110,11 @@ TEST_F(SampleFilesTest, YesShowsTheSamplesFolder) {
   dialogs.messageAnswers.push_back(MessageAnswer::Yes);
   window.PushButton7_Click();
   ASSERT_EQ(dialogs.shown.size(), 2u);
-  EXPECT_EQ(dialogs.shown[1].kind, DialogKind::OpenFolder);
-  EXPECT_EQ(dialogs.shown[1].text, Q(samples_));
+  EXPECT_EQ(dialogs.shown[1].Kind, DialogKind::OpenFolder);
+  EXPECT_EQ(dialogs.shown[1].Text, Q(samples_));
 }
 
-class InvalidSnapshotTest : public SampleFilesTest,
-                            public ::testing::WithParamInterface<const char*> {};
+class InvalidSnapshotTest : public SampleFilesTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(InvalidSnapshotTest, AddsNothingAndStillAsks) {
   Sample("a.xml");
@@ -124,7 +124,7 @@ TEST_P(InvalidSnapshotTest, AddsNothingAndStillAsks) {
   EXPECT_EQ(window.ListView1()->RowCount(), 0);
   const auto messages = dialogs.Messages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, kQuestion);
+  EXPECT_EQ(messages[0].Text, kQuestion);
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredValues, InvalidSnapshotTest,
@@ -148,9 +148,9 @@ TEST_F(SampleFilesTest, AStoredValueTooLongToUnscrambleIsReported) {
   window.PushButton7_Click();
   const auto messages = dialogs.Messages();
   ASSERT_EQ(messages.size(), 1u);  // the error box; the question is not reached
-  EXPECT_EQ(messages[0].caption, "Application Error");
-  EXPECT_TRUE(messages[0].text.startsWith("Overflow\r\nin Lumivex2021/08/31.Form1.PushButton7_Click at line 100"))
-      << messages[0].text.toStdString();
+  EXPECT_EQ(messages[0].Caption, "Application Error");
+  EXPECT_TRUE(messages[0].Text.startsWith("Overflow\r\nin Lumivex2021/08/31.Form1.PushButton7_Click at line 100"))
+      << messages[0].Text.toStdString();
   EXPECT_EQ(window.ListView1()->RowCount(), 0);
 }
 
@@ -163,8 +163,8 @@ TEST_F(SampleFilesTest, AListTooLongToRecordIsReportedByStartUpAndNotStored) {
   NewWindow(Q(program_));  // the next start tries again, at both checks
   const auto messages = dialogs.Messages();
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_TRUE(messages[0].text.startsWith("Overflow\r\nin Lumivex2021/08/31.Form1.Form_Load at line 104"));
-  EXPECT_TRUE(messages[1].text.startsWith("Overflow\r\nin Lumivex2021/08/31.Form1.Form_Load at line 106"));
+  EXPECT_TRUE(messages[0].Text.startsWith("Overflow\r\nin Lumivex2021/08/31.Form1.Form_Load at line 104"));
+  EXPECT_TRUE(messages[1].Text.startsWith("Overflow\r\nin Lumivex2021/08/31.Form1.Form_Load at line 106"));
 }
 
 }  // namespace

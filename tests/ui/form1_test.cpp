@@ -16,11 +16,11 @@ namespace {
 using Form1Test = UiTest;
 
 struct LayoutRow {
-  const char* name;
-  const char* container;
-  int left, top, width, height;  // twips
-  const char* caption;
-  friend void PrintTo(const LayoutRow& row, std::ostream* out) { *out << row.name; }
+  const char* Name;
+  const char* Container;
+  int Left, Top, Width, Height;  // twips
+  const char* Caption;
+  friend void PrintTo(const LayoutRow& row, std::ostream* out) { *out << row.Name; }
 };
 
 class Form1LayoutTest : public UiTest, public ::testing::WithParamInterface<LayoutRow> {};
@@ -28,17 +28,17 @@ class Form1LayoutTest : public UiTest, public ::testing::WithParamInterface<Layo
 TEST_P(Form1LayoutTest, ControlStandsWhereTheLayoutPutsIt) {
   const LayoutRow& row = GetParam();
   NewWindow();
-  QWidget* control = Find<QWidget>(row.name);
+  QWidget* control = Find<QWidget>(row.Name);
   ASSERT_NE(control, nullptr);
-  EXPECT_EQ(control->parentWidget()->objectName(), row.container);
-  EXPECT_EQ(control->geometry(), QRect(qRound(row.left / 15.0), qRound(row.top / 15.0),
-                                       qRound(row.width / 15.0), qRound(row.height / 15.0)));
+  EXPECT_EQ(control->parentWidget()->objectName(), row.Container);
+  EXPECT_EQ(control->geometry(), QRect(qRound(row.Left / 15.0), qRound(row.Top / 15.0), qRound(row.Width / 15.0),
+                                       qRound(row.Height / 15.0)));
   QString caption;
   if (auto* button = qobject_cast<QAbstractButton*>(control)) caption = button->text();
   if (auto* frame = qobject_cast<QGroupBox*>(control)) caption = frame->title();
   if (auto* text = qobject_cast<QLineEdit*>(control)) caption = text->text();
-  if (row.caption) {
-    EXPECT_EQ(caption, row.caption);
+  if (row.Caption) {
+    EXPECT_EQ(caption, row.Caption);
   }
   const bool pushButton = qobject_cast<QPushButton*>(control) != nullptr;
   EXPECT_EQ(control->font().family(), "Arial");
@@ -48,36 +48,35 @@ TEST_P(Form1LayoutTest, ControlStandsWhereTheLayoutPutsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryControl, Form1LayoutTest,
-    ::testing::Values(
-        LayoutRow{"ListView1", "Form1", 120, 120, 7800, 2540, nullptr},
-        LayoutRow{"PushButton1", "Form1", 120, 2750, 3840, 405, "Add XML File(s)"},
-        LayoutRow{"PushButton4", "Form1", 4080, 2750, 3840, 405, "Add All XML File(s) In Folder"},
-        LayoutRow{"PushButton6", "Form1", 120, 3260, 3840, 405, "Clear List"},
-        LayoutRow{"PushButton7", "Form1", 4080, 3260, 3840, 405, "Load Sample/Example Files"},
-        LayoutRow{"Frame2", "Form1", 120, 3720, 7800, 705, "Separate Tag and Data With..."},
-        LayoutRow{"Option1", "Frame2", 240, 300, 1140, 225, "Comma"},
-        LayoutRow{"Option2", "Frame2", 1485, 300, 1725, 225, "Comma-space"},
-        LayoutRow{"Option3", "Frame2", 3330, 300, 855, 225, "Space"},
-        LayoutRow{"Option4", "Frame2", 4500, 300, 780, 225, "Tab"},
-        LayoutRow{"Option5", "Frame2", 5520, 300, 825, 225, "Other:"},
-        LayoutRow{"Text2", "Frame2", 6360, 255, 1155, 330, "|"},
-        LayoutRow{"Frame1", "Form1", 120, 4490, 7800, 1065, "Tag and Data Option"},
-        LayoutRow{"Check1", "Frame1", 360, 300, 1455, 255, "Keep <tags>"},
-        LayoutRow{"Check2", "Frame1", 2280, 300, 2775, 255, "Keep data (between tags)"},
-        LayoutRow{"Check3", "Frame1", 5280, 300, 2280, 255, "Keep attributes"},
-        LayoutRow{"Check4", "Frame1", 360, 630, 1755, 255, "CSV quoting"},
-        LayoutRow{"Option8", "Frame1", 2280, 630, 2940, 255, "System code page results"},
-        LayoutRow{"Option9", "Frame1", 5280, 630, 2280, 255, "UTF-8 results"},
-        LayoutRow{"Frame3", "Form1", 120, 5610, 7800, 1815, "Save Option"},
-        LayoutRow{"Option6", "Frame3", 240, 300, 3615, 255, "Save results to this folder:"},
-        LayoutRow{"Frame4", "Frame3", 480, 510, 6840, 810, ""},
-        LayoutRow{"Text1", "Frame4", 240, 300, 5670, 345, nullptr},
-        LayoutRow{"PushButton9", "Frame4", 6000, 300, 600, 345, "..."},
-        LayoutRow{"Option7", "Frame3", 240, 1410, 3615, 255,
-                  "Save results in folder of original file"},
-        LayoutRow{"PushButton2", "Form1", 120, 7550, 7800, 405, "Start Converting"},
-        LayoutRow{"ProgressBar1", "Form1", 120, 8070, 7800, 405, nullptr}),
-    [](const ::testing::TestParamInfo<LayoutRow>& info) { return std::string(info.param.name); });
+    ::testing::Values(LayoutRow{"ListView1", "Form1", 120, 120, 7800, 2540, nullptr},
+                      LayoutRow{"PushButton1", "Form1", 120, 2750, 3840, 405, "Add XML File(s)"},
+                      LayoutRow{"PushButton4", "Form1", 4080, 2750, 3840, 405, "Add All XML File(s) In Folder"},
+                      LayoutRow{"PushButton6", "Form1", 120, 3260, 3840, 405, "Clear List"},
+                      LayoutRow{"PushButton7", "Form1", 4080, 3260, 3840, 405, "Load Sample/Example Files"},
+                      LayoutRow{"Frame2", "Form1", 120, 3720, 7800, 705, "Separate Tag and Data With..."},
+                      LayoutRow{"Option1", "Frame2", 240, 300, 1140, 225, "Comma"},
+                      LayoutRow{"Option2", "Frame2", 1485, 300, 1725, 225, "Comma-space"},
+                      LayoutRow{"Option3", "Frame2", 3330, 300, 855, 225, "Space"},
+                      LayoutRow{"Option4", "Frame2", 4500, 300, 780, 225, "Tab"},
+                      LayoutRow{"Option5", "Frame2", 5520, 300, 825, 225, "Other:"},
+                      LayoutRow{"Text2", "Frame2", 6360, 255, 1155, 330, "|"},
+                      LayoutRow{"Frame1", "Form1", 120, 4490, 7800, 1065, "Tag and Data Option"},
+                      LayoutRow{"Check1", "Frame1", 360, 300, 1455, 255, "Keep <tags>"},
+                      LayoutRow{"Check2", "Frame1", 2280, 300, 2775, 255, "Keep data (between tags)"},
+                      LayoutRow{"Check3", "Frame1", 5280, 300, 2280, 255, "Keep attributes"},
+                      LayoutRow{"Check4", "Frame1", 360, 630, 1755, 255, "CSV quoting"},
+                      LayoutRow{"Option8", "Frame1", 2280, 630, 2940, 255, "System code page results"},
+                      LayoutRow{"Option9", "Frame1", 5280, 630, 2280, 255, "UTF-8 results"},
+                      LayoutRow{"Frame3", "Form1", 120, 5610, 7800, 1815, "Save Option"},
+                      LayoutRow{"Option6", "Frame3", 240, 300, 3615, 255, "Save results to this folder:"},
+                      LayoutRow{"Frame4", "Frame3", 480, 510, 6840, 810, ""},
+                      LayoutRow{"Text1", "Frame4", 240, 300, 5670, 345, nullptr},
+                      LayoutRow{"PushButton9", "Frame4", 6000, 300, 600, 345, "..."},
+                      LayoutRow{"Option7", "Frame3", 240, 1410, 3615, 255,
+                                "Save results in folder of original file"},
+                      LayoutRow{"PushButton2", "Form1", 120, 7550, 7800, 405, "Start Converting"},
+                      LayoutRow{"ProgressBar1", "Form1", 120, 8070, 7800, 405, nullptr}),
+    [](const ::testing::TestParamInfo<LayoutRow>& info) { return std::string(info.param.Name); });
 
 TEST_F(Form1Test, WindowIsFixedSizeWithMinimizeButOnlyNoMaximize) {
   Form1& window = NewWindow();
@@ -169,8 +168,8 @@ TEST_F(Form1Test, ProgressTextKeepsToOneLineWithTheMiddleOfALongNameElided) {
 
 TEST_F(Form1Test, WindowAndOptionControlsAreWhiteWithoutTheSkinFile) {
   NewWindow();
-  for (const char* name : {"Form1", "Frame1", "Frame2", "Frame3", "Frame4", "Option1", "Option7",
-                           "Check1", "Check2"}) {
+  for (const char* name :
+       {"Form1", "Frame1", "Frame2", "Frame3", "Frame4", "Option1", "Option7", "Check1", "Check2"}) {
     QWidget* widget = QString(name) == "Form1" ? &Window() : Find<QWidget>(name);
     EXPECT_EQ(widget->palette().color(widget->backgroundRole()), QColor(Qt::white)) << name;
     EXPECT_TRUE(widget->autoFillBackground()) << name;

@@ -20,23 +20,23 @@ namespace {
 QString Here(const char* relative) { return QDir::current().absoluteFilePath(QLatin1String(relative)); }
 
 struct ArgumentsCase {
-  const char* name;
-  QStringList arguments;  // after the program name
-  QStringList files;
-  QStringList unknown;
-  bool version = false;
-  bool help = false;
+  const char* Name;
+  QStringList Arguments;  // after the program name
+  QStringList Files;
+  QStringList Unknown;
+  bool Version = false;
+  bool Help = false;
 };
 
 class ProgramArgumentsRead : public ::testing::TestWithParam<ArgumentsCase> {};
 
 TEST_P(ProgramArgumentsRead, GivesFilesInOrderAndTheFlags) {
   const ArgumentsCase& c = GetParam();
-  const ProgramArguments read = ReadProgramArguments(QStringList{QStringLiteral("tessaline")} + c.arguments);
-  EXPECT_EQ(read.files, c.files);
-  EXPECT_EQ(read.unknownOptions, c.unknown);
-  EXPECT_EQ(read.showVersion, c.version);
-  EXPECT_EQ(read.showHelp, c.help);
+  const ProgramArguments read = ReadProgramArguments(QStringList{QStringLiteral("tessaline")} + c.Arguments);
+  EXPECT_EQ(read.Files, c.Files);
+  EXPECT_EQ(read.UnknownOptions, c.Unknown);
+  EXPECT_EQ(read.ShowVersion, c.Version);
+  EXPECT_EQ(read.ShowHelp, c.Help);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,23 +45,25 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"None", {}, {}, {}},
         ArgumentsCase{"AbsoluteFilesKeepTheirOrder",
                       {AT_ROOT("/data/b.xml"), AT_ROOT("/data/a.xml"), AT_ROOT("/data/b.xml")},
-                      {AT_ROOT("/data/b.xml"), AT_ROOT("/data/a.xml"), AT_ROOT("/data/b.xml")}, {}},
-        ArgumentsCase{"RelativeFilesBecomeAbsolute", {"a.xml", "sub/../b.xml"},
-                      {Here("a.xml"), Here("b.xml")}, {}},
+                      {AT_ROOT("/data/b.xml"), AT_ROOT("/data/a.xml"), AT_ROOT("/data/b.xml")},
+                      {}},
+        ArgumentsCase{
+            "RelativeFilesBecomeAbsolute", {"a.xml", "sub/../b.xml"}, {Here("a.xml"), Here("b.xml")}, {}},
         ArgumentsCase{"NamesWithSpacesAndNonAscii",
                       {AT_ROOT("/d/my file.xml"), AT_ROOT("/d/\u00e9t\u00e9.xml")},
-                      {AT_ROOT("/d/my file.xml"), AT_ROOT("/d/\u00e9t\u00e9.xml")}, {}},
+                      {AT_ROOT("/d/my file.xml"), AT_ROOT("/d/\u00e9t\u00e9.xml")},
+                      {}},
         ArgumentsCase{"UnknownOptionsAreIgnored",
                       {"--frobnicate", AT_ROOT("/d/a.xml"), "-zap", AT_ROOT("/d/b.xml"), "--x=1"},
-                      {AT_ROOT("/d/a.xml"), AT_ROOT("/d/b.xml")}, {"frobnicate", "zap", "x"}},
-        ArgumentsCase{"DoubleDashEndsTheOptions", {"--", "-x.xml", "--version"},
-                      {Here("-x.xml"), Here("--version")}, {}},
+                      {AT_ROOT("/d/a.xml"), AT_ROOT("/d/b.xml")},
+                      {"frobnicate", "zap", "x"}},
+        ArgumentsCase{
+            "DoubleDashEndsTheOptions", {"--", "-x.xml", "--version"}, {Here("-x.xml"), Here("--version")}, {}},
         ArgumentsCase{"EmptyArgumentAddsNothing", {"", AT_ROOT("/d/a.xml")}, {AT_ROOT("/d/a.xml")}, {}},
         ArgumentsCase{"Version", {"--version"}, {}, {}, true, false},
         ArgumentsCase{"ShortHelp", {"-h"}, {}, {}, false, true},
-        ArgumentsCase{"LongHelp", {"--help", AT_ROOT("/d/a.xml")}, {AT_ROOT("/d/a.xml")}, {}, false,
-                      true}),
-    [](const auto& info) { return std::string(info.param.name); });
+        ArgumentsCase{"LongHelp", {"--help", AT_ROOT("/d/a.xml")}, {AT_ROOT("/d/a.xml")}, {}, false, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ProgramArgumentsText, VersionIsTheProjectVersion) {
   EXPECT_EQ(ProgramVersionText(), QStringLiteral("tessaline " TESSALINE_VERSION "\n"));

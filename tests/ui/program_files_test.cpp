@@ -15,10 +15,10 @@ namespace {
 QString QtFolder(const std::string& path) { return QDir::fromNativeSeparators(Q(path)); }
 
 struct LookupCase {
-  const char* name;
-  bool samplesBesideExecutable;
-  bool samplesInstalled;
-  const char* expected;  // "bin" or "data"
+  const char* Name;
+  bool SamplesBesideExecutable;
+  bool SamplesInstalled;
+  const char* Expected;  // "bin" or "data"
 };
 
 class ProgramFilesLookup : public ::testing::TestWithParam<LookupCase> {};
@@ -28,22 +28,21 @@ TEST_P(ProgramFilesLookup, PicksTheFolderThatHoldsTheSamples) {
   TempTree tree;
   const std::string bin = tree.Folder("prefix/bin");
   const std::string data = tree.Folder("prefix/share/tessaline");
-  if (c.samplesBesideExecutable) tree.File("prefix/bin/Samples/a.xml");
-  if (c.samplesInstalled) tree.File("prefix/share/tessaline/Samples/a.xml");
+  if (c.SamplesBesideExecutable) tree.File("prefix/bin/Samples/a.xml");
+  if (c.SamplesInstalled) tree.File("prefix/share/tessaline/Samples/a.xml");
   // A file named Samples is not the folder.
-  if (!c.samplesBesideExecutable) tree.File("prefix/bin/Samples.txt");
+  if (!c.SamplesBesideExecutable) tree.File("prefix/bin/Samples.txt");
 
-  const QString expected = QtFolder(std::string(c.expected) == "bin" ? bin : data);
+  const QString expected = QtFolder(std::string(c.Expected) == "bin" ? bin : data);
   EXPECT_EQ(LocateProgramFiles(QtFolder(bin), InstalledDataFolder(QtFolder(bin))), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, ProgramFilesLookup,
-    ::testing::Values(LookupCase{"BesideTheExecutable", true, false, "bin"},
-                      LookupCase{"BesideWinsOverInstalled", true, true, "bin"},
-                      LookupCase{"InstalledDataFolder", false, true, "data"},
-                      LookupCase{"NeitherKeepsTheExecutablesFolder", false, false, "bin"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Places, ProgramFilesLookup,
+                         ::testing::Values(LookupCase{"BesideTheExecutable", true, false, "bin"},
+                                           LookupCase{"BesideWinsOverInstalled", true, true, "bin"},
+                                           LookupCase{"InstalledDataFolder", false, true, "data"},
+                                           LookupCase{"NeitherKeepsTheExecutablesFolder", false, false, "bin"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ProgramFilesLookup, SamplesAsAPlainFileDoNotCount) {
   TempTree tree;

@@ -21,15 +21,15 @@ constexpr const char* kLineEnd = "\n";
 
 TEST(ProgramOutput, VersionAndHelpGoToStandardOutputWithoutAWindow) {
   const ChildOutcome version = RunProgram({kProgram, "--version"}, std::chrono::seconds(60));
-  ASSERT_FALSE(version.timedOut);
-  EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, std::string("tessaline " TESSALINE_VERSION) + kLineEnd);
-  EXPECT_EQ(version.err, "");
+  ASSERT_FALSE(version.TimedOut);
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_EQ(version.Out, std::string("tessaline " TESSALINE_VERSION) + kLineEnd);
+  EXPECT_EQ(version.Err, "");
 
   const ChildOutcome help = RunProgram({kProgram, "--help"}, std::chrono::seconds(60));
-  ASSERT_FALSE(help.timedOut);
-  EXPECT_EQ(help.exitCode, 0);
-  EXPECT_EQ(help.out.rfind(std::string("Usage: tessaline [OPTIONS] [FILE...]") + kLineEnd, 0), 0u) << help.out;
+  ASSERT_FALSE(help.TimedOut);
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_EQ(help.Out.rfind(std::string("Usage: tessaline [OPTIONS] [FILE...]") + kLineEnd, 0), 0u) << help.Out;
 }
 
 }  // namespace

@@ -21,8 +21,13 @@ using RecordSampleListTest = UiTest;
 TEST_F(RecordSampleListTest, EveryScrambledCodeSurvivesTheSettingsFile) {
   std::string codes;
   for (int code = 1; code <= 255; ++code) codes.push_back(static_cast<char>(code));
-  const std::vector<std::string> values{
-      codes, std::string(codes.rbegin(), codes.rend()), " \t;,=\"@x\\", "\x01", "\x1F" "a", "\r\n"};
+  const std::vector<std::string> values{codes,
+                                        std::string(codes.rbegin(), codes.rend()),
+                                        " \t;,=\"@x\\",
+                                        "\x01",
+                                        "\x1F"
+                                        "a",
+                                        "\r\n"};
   for (const std::string& bytes : values) {
     const QString value = QString::fromStdString(SampleListToStored(bytes));
     {
@@ -41,12 +46,12 @@ TEST_F(RecordSampleListTest, RecordsWhatTheCoreBuildsForTheProgramFolder) {
   SettingsStore store;
   RecordSampleList(store, program);
   const ScrambleResult expected = RecordedSampleListValue(CorePath(program));
-  ASSERT_TRUE(expected.ok);
-  EXPECT_EQ(Stored("Snapshot"), QString::fromStdString(expected.text));
+  ASSERT_TRUE(expected.Ok);
+  EXPECT_EQ(Stored("Snapshot"), QString::fromStdString(expected.Text));
   const SamplePaths paths = StoredSamplePaths(Stored("Snapshot").toStdString());
-  ASSERT_TRUE(paths.ok);
-  ASSERT_FALSE(paths.paths.empty());
-  EXPECT_EQ(paths.paths.front(), CorePath(program + "/Samples/books.xml"));
+  ASSERT_TRUE(paths.Ok);
+  ASSERT_FALSE(paths.Paths.empty());
+  EXPECT_EQ(paths.Paths.front(), CorePath(program + "/Samples/books.xml"));
 }
 
 TEST(SamplesBesideTheProgram, TheBuildCopiesEverySampleFile) {

@@ -16,13 +16,13 @@ namespace tessaline::testing {
 enum class DialogKind { Message, Input, Open, Folder, OpenFolder };
 
 struct ShownDialog {
-  DialogKind kind;
-  QString text;      // message text, input prompt, Open title, picker prompt
-  QString caption;   // message or input caption
-  MessageIcon icon = MessageIcon::None;
-  MessageButtons buttons = MessageButtons::Ok;
-  QString proposed;  // input box answer, picker start folder, Open filter
-  bool multiSelect = false;
+  DialogKind Kind;
+  QString Text;     // message text, input prompt, Open title, picker prompt
+  QString Caption;  // message or input caption
+  MessageIcon Icon = MessageIcon::None;
+  MessageButtons Buttons = MessageButtons::Ok;
+  QString Proposed;  // input box answer, picker start folder, Open filter
+  bool MultiSelect = false;
 };
 
 class ScriptedDialogs final : public Dialogs {
@@ -47,14 +47,11 @@ class ScriptedDialogs final : public Dialogs {
   }
   QString InputBox(QWidget*, const QString& prompt, const QString& caption,
                    const QString& proposedAnswer) override {
-    Record({DialogKind::Input, prompt, caption, MessageIcon::None, MessageButtons::Ok,
-            proposedAnswer, false});
+    Record({DialogKind::Input, prompt, caption, MessageIcon::None, MessageButtons::Ok, proposedAnswer, false});
     return Take(inputAnswers);
   }
-  OpenDialogResult OpenFiles(QWidget*, const QString& title, const QString& filter,
-                             bool multiSelect) override {
-    Record({DialogKind::Open, title, {}, MessageIcon::None, MessageButtons::Ok, filter,
-            multiSelect});
+  OpenDialogResult OpenFiles(QWidget*, const QString& title, const QString& filter, bool multiSelect) override {
+    Record({DialogKind::Open, title, {}, MessageIcon::None, MessageButtons::Ok, filter, multiSelect});
     OpenDialogResult result;
     if (!openAnswers.empty()) {
       result = openAnswers.front();
@@ -63,8 +60,7 @@ class ScriptedDialogs final : public Dialogs {
     return result;
   }
   QString BrowseForFolder(QWidget*, const QString& prompt, const QString& startFolder) override {
-    Record({DialogKind::Folder, prompt, {}, MessageIcon::None, MessageButtons::Ok, startFolder,
-            false});
+    Record({DialogKind::Folder, prompt, {}, MessageIcon::None, MessageButtons::Ok, startFolder, false});
     return Take(folderAnswers);
   }
 
@@ -76,7 +72,7 @@ class ScriptedDialogs final : public Dialogs {
   std::vector<ShownDialog> Messages() const {
     std::vector<ShownDialog> messages;
     for (const ShownDialog& dialog : shown) {
-      if (dialog.kind == DialogKind::Message) messages.push_back(dialog);
+      if (dialog.Kind == DialogKind::Message) messages.push_back(dialog);
     }
     return messages;
   }

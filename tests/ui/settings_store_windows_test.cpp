@@ -13,8 +13,8 @@
 #include <QTest>
 #include <QUrl>
 
-#include "platform/registry_store.h"
-#include "platform/windows_shell.h"
+#include "ui/registry_store.h"
+#include "ui/windows_shell.h"
 #include "support/temp_tree.h"
 #include "ui/ui_fixture.h"
 
@@ -57,8 +57,7 @@ TEST_F(WindowsSettingsTest, ChangesGoToTheRegistryKeyAsStringValues) {
   EXPECT_EQ(Stored("Check1"), "<absent>");
   // String values under the standard functions' own key, where they read them.
   HKEY key = nullptr;
-  ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER,
-                            L"Software\\VB and VBA Program Settings\\Quorvanta\\Tessaline", 0,
+  ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\VB and VBA Program Settings\\Quorvanta\\Tessaline", 0,
                             KEY_QUERY_VALUE, &key),
             ERROR_SUCCESS);
   DWORD type = REG_NONE;

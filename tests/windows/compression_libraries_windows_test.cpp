@@ -74,9 +74,8 @@ std::optional<std::string> Bzip2Decompress(const std::string& packed, std::size_
 std::string XzCompress(const std::string& plain) {
   std::string packed(lzma_stream_buffer_bound(plain.size()), '\0');
   std::size_t size = 0;
-  if (lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr,
-                              reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size(),
-                              reinterpret_cast<std::uint8_t*>(packed.data()), &size,
+  if (lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, reinterpret_cast<const std::uint8_t*>(plain.data()),
+                              plain.size(), reinterpret_cast<std::uint8_t*>(packed.data()), &size,
                               packed.size()) != LZMA_OK) {
     return {};
   }
@@ -89,10 +88,9 @@ std::optional<std::string> XzDecompress(const std::string& packed, std::size_t l
   std::uint64_t memory_limit = UINT64_MAX;
   std::size_t in = 0;
   std::size_t out = 0;
-  if (lzma_stream_buffer_decode(&memory_limit, 0, nullptr,
-                                reinterpret_cast<const std::uint8_t*>(packed.data()), &in,
-                                packed.size(), reinterpret_cast<std::uint8_t*>(plain.data()),
-                                &out, plain.size()) != LZMA_OK) {
+  if (lzma_stream_buffer_decode(&memory_limit, 0, nullptr, reinterpret_cast<const std::uint8_t*>(packed.data()),
+                                &in, packed.size(), reinterpret_cast<std::uint8_t*>(plain.data()), &out,
+                                plain.size()) != LZMA_OK) {
     return std::nullopt;
   }
   plain.resize(out);
@@ -146,8 +144,7 @@ TEST_P(CompressionLibrary, RefusesAStreamCutShort) {
   const std::string plain = Records();
   const std::string packed = GetParam().compress(plain);
   ASSERT_GT(packed.size(), 16u);
-  EXPECT_EQ(GetParam().decompress(packed.substr(0, packed.size() - 16), plain.size() + 1),
-            std::nullopt);
+  EXPECT_EQ(GetParam().decompress(packed.substr(0, packed.size() - 16), plain.size() + 1), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, CompressionLibrary,
