@@ -164,9 +164,11 @@ bool Flatten(std::size_t size, std::size_t walkThreadAbove, ConvertToCSV& walk, 
 
 // Parses the file into the walk, a piece at a time. Returns false with result set as
 // ParseFile does.
-bool FlattenFile(InputFile& input, ConvertToCSV& walk, bool attributes, const std::atomic<bool>* cancel,
-                 std::size_t pieceSize, std::uintmax_t limit, ConvertResult& result) {
-  if (pieceSize == 0) pieceSize = 1;
+bool FlattenFile(InputFile& input, ConvertToCSV& walk, const ConvertRequest& request, ConvertResult& result) {
+  const std::size_t pieceSize = request.PieceSize == 0 ? 1 : request.PieceSize;
+  const std::uintmax_t limit = request.InputLimit;
+  const std::atomic<bool>* cancel = request.Cancel;
+  const bool attributes = request.Flatten.Attributes;
   Source source;
   if (!OpenSource(input, pieceSize, limit, source, result)) return false;
   // What comes through the read-ahead thread is walked on a thread too: its size is
@@ -196,8 +198,7 @@ ConvertResult ConvertFile(const ConvertRequest& request) {
   writer.Open();
   ConvertToCSV walk(request.Flatten, writer);
   ConvertResult result;
-  if (!FlattenFile(input, walk, request.Flatten.Attributes, request.Cancel, request.PieceSize, request.InputLimit,
-                   result)) {
+  if (!FlattenFile(input, walk, request, result)) {
     writer.Abandon();
     return result;
   }
@@ -216,8 +217,7 @@ ConvertResult ConvertFileToText(const ConvertRequest& request, std::string& text
   EncodingStringSink sink(request.Encoding, text);
   ConvertToCSV walk(request.Flatten, sink);
   ConvertResult result;
-  if (!FlattenFile(input, walk, request.Flatten.Attributes, request.Cancel, request.PieceSize, request.InputLimit,
-                   result)) {
+  if (!FlattenFile(input, walk, request, result)) {
     text.clear();
     return result;
   }

@@ -29,6 +29,19 @@ const FlattenOptions kBoth{true, true, ","};
 
 class ConvertFileTest : public testing::FolderTest {};
 
+// xml, written to input, converts to output (UTF-8) exactly as it does in memory.
+void ExpectFileMatchesMemory(const std::string& xml, const fs::path& input, const fs::path& output,
+                             const FlattenOptions& options) {
+  std::string utf8;
+  ASSERT_TRUE(ConvertBuffer(xml, options, utf8).Ok());
+  ASSERT_TRUE(ConvertFile({.InputPath = input.string(),
+                           .OutputPath = output.string(),
+                           .Flatten = options,
+                           .Encoding = OutputEncoding::Utf8})
+                  .Ok());
+  EXPECT_TRUE(ReadFile(output) == utf8);
+}
+
 TEST_F(ConvertFileTest, WritesTheResultInWindows1252) {
   const fs::path input = folder_ / "data.xml";
   WriteFile(input,
@@ -310,14 +323,8 @@ TEST_F(ConvertFileTest, LargeFileKeepsEveryElementName) {
   FlattenOptions withAttributes = kBoth;
   withAttributes.Attributes = true;
   for (const FlattenOptions& options : {kBoth, withAttributes}) {
-    std::string utf8;
-    ASSERT_TRUE(ConvertBuffer(xml, options, utf8).Ok());
-    ASSERT_TRUE(ConvertFile({.InputPath = input.string(),
-                             .OutputPath = output.string(),
-                             .Flatten = options,
-                             .Encoding = OutputEncoding::Utf8})
-                    .Ok());
-    EXPECT_TRUE(ReadFile(output) == utf8) << "attributes " << options.Attributes;
+    SCOPED_TRACE(::testing::Message() << "attributes " << options.Attributes);
+    ExpectFileMatchesMemory(xml, input, output, options);
   }
 }
 
@@ -339,14 +346,7 @@ TEST_F(ConvertFileTest, LargeFileKeepsEveryKindOfContent) {
   const fs::path output = folder_ / "content.txt";
   WriteFile(input, xml);
   for (const FlattenOptions& options : {kBoth, FlattenOptions{false, true, "\t"}}) {
-    std::string utf8;
-    ASSERT_TRUE(ConvertBuffer(xml, options, utf8).Ok());
-    ASSERT_TRUE(ConvertFile({.InputPath = input.string(),
-                             .OutputPath = output.string(),
-                             .Flatten = options,
-                             .Encoding = OutputEncoding::Utf8})
-                    .Ok());
-    EXPECT_TRUE(ReadFile(output) == utf8);
+    ExpectFileMatchesMemory(xml, input, output, options);
   }
 }
 
